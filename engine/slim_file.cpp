@@ -1,0 +1,78 @@
+#include "progress/progress_dlg.h"
+#include "rewrite.h"
+#include "scoped_win.h"
+#include "slim_buffers.h"
+#include "slim_engine.h"
+#include "strip_comments.h"
+
+bool CSlimEngine::KeepTimesOn() const { return SendMessageA(m_hChkKeepTime, BM_GETCHECK, 0, 0) != 0; }
+
+int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
+    // One pending message for every path, so the window stays alive over long
+    // stretches of files that are not targets.
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    if (IsTargetFile(path) != 1)
+        return 0;
+    if (PollCanceled(progress))
+        return -1;
+
+    char name[MAX_PATH] = {};
+    GetFileName(path, name, MAX_PATH);
+    if (progress)
+        progress->SetCaption(name);
+
+    // One handle from the read to the end of the rewrite: no other program can
+    // write the file in between and have its save overwritten.
+    ScopedFile file(CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.IsValid())
+        return -1;
+
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.Get(), &size))
+        return -1;
+    // The data must fit the buffer together with the zero byte after it.
+    if (size.QuadPart < 0 || size.QuadPart >= BUF_SIZE)
+        return -1;
+    g_nFileSize = static_cast<int>(size.QuadPart);
+
+    FILETIME created, accessed, written;
+    const bool haveTimes = GetFileTime(file.Get(), &created, &accessed, &written) != FALSE;
+
+    DWORD countRead = 0;
+    if (!ReadFile(file.Get(), g_InBuf, static_cast<DWORD>(g_nFileSize), &countRead, nullptr))
+        return -1;
+    if (countRead != static_cast<DWORD>(g_nFileSize))
+        return -1;
+    g_InBuf[g_nFileSize] = 0;
+    if (g_nFileSize == 0)
+        return 0;
+
+    const int outLen = StripComments(g_InBuf, g_nFileSize, g_OutBuf, progress);
+    if (outLen < 0)
+        return -1;
+    if (outLen == 0)
+        return 0;
+    if (PollCanceled(progress))
+        return -1;
+
+    if (!RewriteInPlace(file.Get(), g_InBuf, static_cast<DWORD>(g_nFileSize), g_OutBuf,
+                        static_cast<DWORD>(outLen))) {
+        // The restore wrote the file: give it back the times it had.
+        if (haveTimes)
+            SetFileTime(file.Get(), &created, &accessed, &written);
+        return -1;
+    }
+    if (haveTimes && KeepTimesOn())
+        SetFileTime(file.Get(), &created, &accessed, &written);
+    file.Reset();
+
+    if (progress)
+        progress->StepIt();
+    Sleep(1);
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+// Control ids of the progress window that the record writes to.
+enum {
+    IDC_CAPTION = 1001,
+    IDC_PERCENT = 1002,
+    IDC_PROGRESS = 1003,
+};
+
+// The progress record of one batch, and the modeless window that shows it.
+// Every operation is well defined without a window (m_hDlg null): it then only
+// updates the record, which is how the engine runs in tests and when the window
+// cannot be made.
+class CProgressDlg {
+public:
+    int m_nLower = 0;
+    int m_nUpper = 100;
+    int m_nStep = 1;
+    char m_szCaption[256] = {};
+    HWND m_hWndOwner = nullptr;
+    int m_bCanceled = 0;
+    HWND m_hDlg = nullptr;
+
+    void SetCaption(const char* text);
+    void SetRange(int lower, int upper);
+    void SetStep(int step);
+    void PumpMessages();
+    int StepIt();
+    void SetPercent(int position);
+
+    // The window: made over its owner, which stays disabled until Close.
+    int Create(HWND owner);
+    void CenterOnOwner(HWND owner);
+    void Close();
+};
+
+INT_PTR CALLBACK ProgressDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The record whose window is shown; loaded by the window itself.
+extern CProgressDlg* g_pProgress;
+
+// The engine's cancellation poll: let the window run, then look at the flag.
+// A null record never cancels.
+inline bool PollCanceled(CProgressDlg* progress) {
+    if (!progress)
+        return false;
+    progress->PumpMessages();
+    return progress->m_bCanceled == 1;
+}

@@ -1,0 +1,121 @@
+#include "engine/strip_comments.h"
+#include "engine/strip_core.h"
+#include "progress/progress_dlg.h"
+#include "tests/support/test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Strip(const std::string& text, CProgressDlg* progress = nullptr) {
+    std::vector<unsigned char> in(text.begin(), text.end());
+    in.push_back(0);
+    std::vector<unsigned char> out(text.size() + 1, 0xAA);
+    const int n = StripComments(in.data(), static_cast<int>(text.size()), out.data(), progress);
+    if (n < 0)
+        return "<canceled>";
+    EXPECT_LE(n, static_cast<int>(text.size()));
+    return std::string(out.begin(), out.begin() + n);
+}
+
+struct Case {
+    const char* input;
+    const char* output;
+};
+
+// ⏎ is written as \r\n.
+const Case kCases[] = {
+    {"int a; // note\r\nint b;\r\n", "int a; \r\nint b;\r\n"},
+    {"// whole line\r\nx\r\n", "\r\nx\r\n"},
+    {"// a\r\n// b\r\n", "\r\n\r\n"},
+    {"a /* b */ c", "a  c"},
+    {"a/*1\r\n2*/b\r\n", "ab\r\n"},
+    {"a = 1; /* c1 */ /* c2 */ b = 2;\r\n", "a = 1;   b = 2;\r\n"},
+    {"x = \"// kept\"; // gone\r\n", "x = \"// kept\"; \r\n"},
+    {"c = '/'; /* gone */\r\n", "c = '/'; \r\n"},
+    {"\"a\"//c\r\n", "\"a\"\r\n"},
+    {"x/* \"q\" */\"/* kept */\"", "x\"/* kept */\""},
+    {"p = a/b;\r\n", "p = a/b;\r\n"},
+    {"x = a / *p; // div\r\n", "x = a / *p; \r\n"},
+    {"x = a /*p; // div\r\n*/ y", "x = a  y"},
+    {"/**/x", "x"},
+    {"/*/ still comment */y", "y"},
+    {"/***/z", "z"},
+    {"a // x */ b\r\nc", "a \r\nc"},
+    {"a /* x // y */ b", "a  b"},
+    {"//a\r\r\nb", "\r\nb"},
+    {"int x; /* open", "int x; "},
+    {"int x; // last line", "int x; "},
+    {"a/", "a/"},
+    {"/* only */", ""},
+    // Choices where the rules leave the platform's text open.
+    {"a // x\nb\n", "a \nb\n"},
+    {"s = \"say \\\"hi\\\" // x\";\r\n", "s = \"say \\\"hi\\\" // x\";\r\n"},
+    {"s = \"it's\"; // c\r\n", "s = \"it's\"; \r\n"},
+    {"c = '\"'; // c\r\n", "c = '\"'; \r\n"},
+    {"c = '\\\\'; // c\r\n", "c = '\\\\'; \r\n"},
+};
+
+TEST(StripComments, EdgeCaseTable) {
+    for (const Case& c : kCases)
+        EXPECT_EQ(Strip(c.input), c.output) << "input: " << c.input;
+}
+
+TEST(StripComments, NeverReadsPastTheInput) {
+    // A slash, an open comment or an open literal as the last byte before bytes
+    // that are not the input's.
+    const char* inputs[] = {"a/", "/", "/*", "x //", "\"\\", "'"};
+    for (const char* text : inputs) {
+        const std::string s = text;
+        std::vector<unsigned char> in(s.begin(), s.end());
+        in.push_back('/');  // would open a comment if it were read
+        std::vector<unsigned char> out(s.size());
+        const CancelPoll none = {nullptr, nullptr};
+        const int n = StripCommentsCore(in.data(), static_cast<int>(s.size()), out.data(), none);
+        ASSERT_GE(n, 0);
+        EXPECT_LE(n, static_cast<int>(s.size())) << text;
+    }
+}
+
+TEST(StripComments, CancelAtFirstPollGivesMinusOne) {
+    CProgressDlg progress;
+    TestProgressWindow window;
+    progress.m_hDlg = window.Get();
+    progress.m_bCanceled = 1;
+    EXPECT_EQ(Strip("int a;\r\n", &progress), "<canceled>");
+}
+
+// The poll counts and cancels once the scan is inside a long comment.
+struct CountingPoll {
+    int calls = 0;
+    int cancelAt = 0;
+    static bool Canceled(void* context) {
+        auto* self = static_cast<CountingPoll*>(context);
+        return ++self->calls >= self->cancelAt;
+    }
+};
+
+TEST(StripComments, CancelInsideLongCommentsIsSeen) {
+    const std::string block = "x /*" + std::string(10000, 'c') + "*/ y";
+    const std::string line = "x //" + std::string(10000, 'c') + "\r\ny";
+    for (const std::string& text : {block, line}) {
+        CountingPoll counter;
+        counter.cancelAt = 5000;
+        const CancelPoll poll = {&CountingPoll::Canceled, &counter};
+        std::vector<unsigned char> out(text.size());
+        const int n = StripCommentsCore(reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()), out.data(), poll);
+        EXPECT_EQ(n, -1);
+        EXPECT_EQ(counter.calls, 5000);
+    }
+}
+
+TEST(StripComments, WithoutCancelTheProgressRecordIsHarmless) {
+    CProgressDlg progress;
+    EXPECT_EQ(Strip("a /* b */ c", &progress), "a  c");
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with all it holds
+// when the object goes. Paths are narrow, in the ANSI code page.
+class TempDir {
+public:
+    TempDir();
+    explicit TempDir(const std::string& parent);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    // Path() joined with a relative path that uses backslashes.
+    std::string operator/(const std::string& relative) const { return m_path + "\\" + relative; }
+
+private:
+    std::string m_path;
+};
+
+// Whole-file helpers on real files. They fail the running test on any error.
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+void MakeFolder(const std::string& path);
+bool FileExists(const std::string& path);
+void RemoveTree(const std::string& path);
