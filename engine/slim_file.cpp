@@ -73,6 +73,5 @@ int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
 
     if (progress)
         progress->StepIt();
-    Sleep(1);
     return 0;
 }

@@ -25,9 +25,23 @@ void CProgressDlg::SetStep(int step) {
         SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
 }
 
+namespace {
+
+// One queue query costs a wineserver round trip (up to 150 us under Wine, about a
+// microsecond on Windows), so the queue is looked at only this often: the window
+// still repaints and sees Cancel many times a second.
+const DWORD kPumpIntervalMs = 10;
+
+} // namespace
+
 void CProgressDlg::PumpMessages() {
     if (!m_hDlg)
         return;
+    // Unsigned difference: right across the 49.7-day wrap of the tick count.
+    const DWORD now = GetTickCount();
+    if (m_dwLastPump != 0 && now - m_dwLastPump < kPumpIntervalMs)
+        return;
+    m_dwLastPump = now != 0 ? now : 1;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // Keys are dropped so that neither Escape nor Enter can end a batch.

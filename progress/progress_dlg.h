@@ -22,6 +22,8 @@ public:
     HWND m_hWndOwner = nullptr;
     int m_bCanceled = 0;
     HWND m_hDlg = nullptr;
+    // GetTickCount of the last pump that looked at the queue; 0 before the first.
+    DWORD m_dwLastPump = 0;
 
     void SetCaption(const char* text);
     void SetRange(int lower, int upper);
