@@ -16,4 +16,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh" "$build_dir"
 wine_env_up
 
-exec wine "$@"
+wine_exec "$@"

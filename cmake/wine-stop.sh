@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Ends the Wine server and the Xvfb display of a build folder.
+# Ends the Wine servers and the Xvfb display of a build folder.
 build_dir=$(cd "${1:-build}" && pwd)
-WINEPREFIX="$build_dir/wineprefix" wineserver -k 2>/dev/null || true
+for prefix in "$build_dir/wineprefix" "$build_dir/wineprefix-nodac"; do
+    [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+done
 if [ -f "$build_dir/xvfb.pid" ]; then
     kill "$(cat "$build_dir/xvfb.pid")" 2>/dev/null || true
     rm -f "$build_dir/xvfb.pid" "$build_dir/xvfb.display"

@@ -1,0 +1,268 @@
+#include "engine/slim_buffers.h"
+#include "engine/slim_engine.h"
+#include "progress/progress_dlg.h"
+#include "tests/support/caption_log.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Times {
+    FILETIME created, accessed, written;
+};
+
+Times ReadTimes(const std::string& path) {
+    Times t = {};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(GetFileTime(file, &t.created, &t.accessed, &t.written));
+    CloseHandle(file);
+    return t;
+}
+
+// Puts the file's times well in the past, so that a rewrite cannot keep them by chance.
+void AgeFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st = {2001, 2, 0, 3, 4, 5, 6, 0};
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    ASSERT_TRUE(SetFileTime(file, &ft, &ft, &ft));
+    CloseHandle(file);
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+ULONGLONG FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    EXPECT_TRUE(GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) << path;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+class SlimFileTest : public ::testing::Test {
+protected:
+    SlimFileTest() : keepTime(true), log(window, progress) {
+        engine.m_hChkKeepTime = keepTime.Get();
+        progress.SetStep(1);
+    }
+
+    TempDir dir;
+    TestCheckBox keepTime;
+    TestProgressWindow window;
+    CProgressDlg progress;
+    CaptionLog log;
+    CSlimEngine engine;
+};
+
+TEST_F(SlimFileTest, OutcomesByContent) {
+    struct {
+        const char* name;
+        std::string content;
+        std::string expected;
+        int steps;
+    } cases[] = {
+        {"notes.txt", "// not C\r\n", "// not C\r\n", 0},
+        {"empty.c", "", "", 0},
+        {"only_block.c", "/* only */", "/* only */", 0},
+        {"one_line.c", "// x\r\n", "\r\n", 1},
+        {"code.cpp", "int a; /* b */ int c; // d\r\nint e;\r\n", "int a;  int c; \r\nint e;\r\n", 1},
+        {"plain.h", "int a;\r\n", "int a;\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        WriteBytes(path, c.content);
+        const int before = window.BarPosition();
+        EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0) << c.name;
+        EXPECT_EQ(ReadBytes(path), c.expected) << c.name;
+        EXPECT_EQ(window.BarPosition() - before, c.steps) << c.name;
+    }
+    // Captions for targets only, in order; the text file never showed.
+    EXPECT_EQ(log.Captions(), (std::vector<std::string>{"empty.c", "only_block.c", "one_line.c", "code.cpp",
+                                                        "plain.h"}));
+}
+
+TEST_F(SlimFileTest, NonTargetStillDispatchesOnePendingMessage) {
+    const std::string path = dir / "notes.txt";
+    WriteBytes(path, "x");
+    int delivered = 0;
+    // A thread message is removed by the engine's one-message step.
+    ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0));
+    ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP, 1, 0));
+    progress.m_bCanceled = 1; // not looked at for a file that is no target
+    EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE))
+        ++delivered;
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(window.Text(IDC_CAPTION), "CAPTION");
+}
+
+TEST_F(SlimFileTest, TimesKeptWhenCheckedAndRenewedWhenNot) {
+    for (bool keep : {true, false}) {
+        const std::string path = dir / (keep ? "kept.c" : "renewed.c");
+        WriteBytes(path, "int a; // x\r\n");
+        AgeFile(path);
+        const Times before = ReadTimes(path);
+        keepTime.Set(keep);
+        ASSERT_EQ(engine.SlimFile(path.c_str(), &progress), 0);
+        // Times first: reading the bytes would renew the access time.
+        const Times after = ReadTimes(path);
+        EXPECT_EQ(ReadBytes(path), "int a; \r\n");
+        EXPECT_EQ(SameTime(before.written, after.written), keep) << path;
+        if (keep) {
+            EXPECT_TRUE(SameTime(before.created, after.created));
+            EXPECT_TRUE(SameTime(before.accessed, after.accessed));
+        }
+    }
+}
+
+TEST_F(SlimFileTest, NullCheckBoxReadsAsUnchecked) {
+    const std::string path = dir / "a.c";
+    WriteBytes(path, "int a;\r\n");
+    AgeFile(path);
+    const Times before = ReadTimes(path);
+    engine.m_hChkKeepTime = nullptr;
+    ASSERT_EQ(engine.SlimFile(path.c_str(), &progress), 0);
+    EXPECT_FALSE(SameTime(before.written, ReadTimes(path).written));
+}
+
+TEST_F(SlimFileTest, FailuresLeaveTheFileAsItWas) {
+    const std::string content = "int a; // x\r\n";
+    const std::string missing = dir / "missing.c";
+    EXPECT_EQ(engine.SlimFile(missing.c_str(), &progress), -1);
+    EXPECT_FALSE(FileExists(missing));
+
+    // The test runs without root's override of file modes, so this fails as on Windows.
+    const std::string readOnly = dir / "read_only.c";
+    WriteBytes(readOnly, content);
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(engine.SlimFile(readOnly.c_str(), &progress), -1);
+    EXPECT_EQ(ReadBytes(readOnly), content);
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Another program holds it open for writing without sharing that.
+    const std::string locked = dir / "locked.c";
+    WriteBytes(locked, content);
+    HANDLE holder = CreateFileA(locked.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(engine.SlimFile(locked.c_str(), &progress), -1);
+    CloseHandle(holder);
+    EXPECT_EQ(ReadBytes(locked), content);
+    EXPECT_EQ(window.BarPosition(), 0);
+}
+
+TEST_F(SlimFileTest, CancelBeforeAndDuringTheTransform) {
+    const std::string content = "int a; // x\r\nint b; /* y */\r\n";
+    const std::string before = dir / "before.c";
+    WriteBytes(before, content);
+    progress.m_bCanceled = 1;
+    EXPECT_EQ(engine.SlimFile(before.c_str(), &progress), -1);
+    EXPECT_EQ(ReadBytes(before), content);
+    EXPECT_TRUE(log.Captions().empty()); // cancelled before the caption
+
+    progress.m_bCanceled = 0;
+    const std::string during = dir / "during.c";
+    WriteBytes(during, content);
+    log.CancelWhenShown("during.c");
+    EXPECT_EQ(engine.SlimFile(during.c_str(), &progress), -1);
+    EXPECT_EQ(ReadBytes(during), content);
+    EXPECT_EQ(window.Text(IDC_CAPTION), "during.c");
+    EXPECT_EQ(window.BarPosition(), 0);
+}
+
+TEST_F(SlimFileTest, FilesTooLargeForTheBufferAreRefused) {
+    // Sparse files: only their first bytes hold data.
+    const ULONGLONG sizes[] = {static_cast<ULONGLONG>(BUF_SIZE), static_cast<ULONGLONG>(BUF_SIZE) + 1,
+                               0x100000000ULL + 16};
+    for (ULONGLONG size : sizes) {
+        const std::string path = dir / "big.c";
+        const std::string head = "int a; // x\r\n";
+        WriteBytes(path, head);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end;
+        end.QuadPart = static_cast<LONGLONG>(size);
+        ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(file));
+        CloseHandle(file);
+        AgeFile(path);
+        const Times before = ReadTimes(path);
+
+        EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), -1) << size;
+        EXPECT_EQ(FileSize(path), size);
+        EXPECT_TRUE(SameTime(before.written, ReadTimes(path).written));
+        HANDLE check = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        char first[32] = {};
+        DWORD got = 0;
+        ReadFile(check, first, static_cast<DWORD>(head.size()), &got, nullptr);
+        CloseHandle(check);
+        EXPECT_EQ(std::string(first, got), head);
+        DeleteFileA(path.c_str());
+    }
+    EXPECT_EQ(window.BarPosition(), 0);
+}
+
+// A rewrite that runs out of space midway puts the original bytes back.
+TEST_F(SlimFileTest, FailedRewriteRestoresTheOriginal) {
+    const char* smallFs = getenv("VELLISK_SMALL_FS");
+    if (!smallFs || !FileExists(std::string(smallFs) + "\\.small-fs"))
+        GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
+    const std::string root = smallFs;
+
+    // Data at both ends of a sparse file: its slimmed text, shifted left, must be
+    // written over the hole, and that needs space.
+    const std::string path = root + "\\sparse.c";
+    const std::string head = "/* comment */int a;\r\n";
+    const std::string tail = "int z; // end\r\n";
+    const LONGLONG holeEnd = 3 * 1024 * 1024;
+    WriteBytes(path, head);
+    {
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER at;
+        at.QuadPart = holeEnd;
+        ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr));
+        CloseHandle(file);
+    }
+    const std::string original = ReadBytes(path);
+    ASSERT_EQ(original.size(), static_cast<size_t>(holeEnd) + tail.size());
+
+    // Fill the file system, then free a little, so that the rewrite gets partway
+    // over the hole before it fails.
+    const std::string filler = root + "\\filler";
+    const std::string spare = root + "\\spare";
+    WriteBytes(spare, std::string(64 * 1024, 's'));
+    HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(fill, INVALID_HANDLE_VALUE);
+    const std::string chunk(4096, 'f');
+    for (;;) {
+        DWORD written = 0;
+        if (!WriteFile(fill, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) ||
+            written < chunk.size())
+            break;
+    }
+    CloseHandle(fill);
+    ASSERT_TRUE(DeleteFileA(spare.c_str()));
+    AgeFile(path);
+    const Times before = ReadTimes(path);
+
+    EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), -1);
+    EXPECT_TRUE(ReadBytes(path) == original) << "the file was not restored";
+    EXPECT_TRUE(SameTime(before.written, ReadTimes(path).written));
+    EXPECT_EQ(window.BarPosition(), 0);
+    DeleteFileA(path.c_str());
+    DeleteFileA(filler.c_str());
+}
+
+} // namespace

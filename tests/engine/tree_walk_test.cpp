@@ -1,0 +1,173 @@
+#include "engine/slim_buffers.h"
+#include "engine/slim_engine.h"
+#include "progress/progress_dlg.h"
+#include "tests/support/caption_log.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kSource[] = "int a; // c\r\n";
+const char kSlimmed[] = "int a; \r\n";
+
+class TreeWalkTest : public ::testing::Test {
+protected:
+    TreeWalkTest() : subfolders(true), log(window, progress) { engine.m_hChkSubFolder = subfolders.Get(); }
+
+    void Source(const std::string& path) { WriteBytes(path, kSource); }
+    bool Slimmed(const std::string& path) { return ReadBytes(path) == kSlimmed; }
+    bool Untouched(const std::string& path) { return ReadBytes(path) == kSource; }
+
+    TempDir dir;
+    TestCheckBox subfolders;
+    TestProgressWindow window;
+    CProgressDlg progress;
+    CaptionLog log;
+    CSlimEngine engine;
+};
+
+TEST_F(TreeWalkTest, SubfolderOptionOnAndOff) {
+    for (bool on : {true, false}) {
+        TempDir root(dir.Path());
+        Source(root / "x.c");
+        WriteBytes(root / "notes.txt", kSource);
+        MakeFolder(root / "sub");
+        Source(root / "sub\\y.h");
+        subfolders.Set(on);
+
+        EXPECT_EQ(engine.CountTargets(root.Path().c_str()), on ? 2 : 1);
+        EXPECT_EQ(engine.SlimFolder(root.Path().c_str(), &progress), 0);
+        EXPECT_TRUE(Slimmed(root / "x.c"));
+        EXPECT_EQ(Slimmed(root / "sub\\y.h"), on);
+        EXPECT_TRUE(Untouched(root / "notes.txt"));
+    }
+}
+
+TEST_F(TreeWalkTest, NullSubfolderBoxReadsAsOff) {
+    Source(dir / "x.c");
+    MakeFolder(dir / "sub");
+    Source(dir / "sub\\y.c");
+    engine.m_hChkSubFolder = nullptr;
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), 1);
+}
+
+TEST_F(TreeWalkTest, DotNamesAreNeverEnteredNorSlimmed) {
+    MakeFolder(dir / ".git");
+    Source(dir / ".git\\hook.c");
+    Source(dir / ".h");
+    MakeFolder(dir / "sub");
+    Source(dir / "sub\\.hidden.c");
+    Source(dir / "sub\\seen.c");
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), 1);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    EXPECT_TRUE(Slimmed(dir / "sub\\seen.c"));
+    EXPECT_TRUE(Untouched(dir / ".git\\hook.c"));
+    EXPECT_TRUE(Untouched(dir / ".h"));
+    EXPECT_TRUE(Untouched(dir / "sub\\.hidden.c"));
+
+    // A dropped folder whose own name begins with a dot is walked like any other.
+    Source(dir / ".git\\also.c");
+    const std::string dotFolder = dir / ".git";
+    EXPECT_EQ(engine.CountTargets(dotFolder.c_str()), 2);
+}
+
+TEST_F(TreeWalkTest, EmptyAndUnlistableFoldersCountNothingAndGoOn) {
+    MakeFolder(dir / "empty");
+    const std::string empty = dir / "empty";
+    EXPECT_EQ(engine.CountTargets(empty.c_str()), 0);
+    EXPECT_EQ(engine.SlimFolder(empty.c_str(), &progress), 0);
+
+    // A subfolder too deep to list: its pattern would not fit a path buffer.
+    std::string deep = dir.Path() + "\\";
+    deep += std::string(257 - deep.size(), 'd');
+    MakeFolder(deep);
+    WriteBytes(deep + "\\in.c", kSource);
+    Source(dir / "after.c");
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), 1);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    EXPECT_TRUE(Slimmed(dir / "after.c"));
+    EXPECT_EQ(ReadBytes(deep + "\\in.c"), kSource);
+}
+
+// The order in which files reach the engine is the listing's, depth first.
+std::vector<std::string> ExpectedOrder(CSlimEngine& engine, const std::string& folder) {
+    std::vector<std::string> order;
+    std::vector<char> block((MAX_LIST + 1) * MAX_PATH);
+    std::vector<char*> slots(MAX_LIST);
+    for (int i = 0; i < MAX_LIST; ++i)
+        slots[i] = &block[i * MAX_PATH];
+    const int n = engine.SearchPath(folder.c_str(), slots.data(), MAX_LIST);
+    std::vector<std::string> paths(slots.begin(), slots.begin() + (n > 0 ? n : 0));
+    for (const std::string& path : paths) {
+        if (engine.IsFolder(path.c_str()) == 1) {
+            for (const std::string& inner : ExpectedOrder(engine, path))
+                order.push_back(inner);
+        } else if (engine.IsTargetFile(path.c_str()) == 1) {
+            order.push_back(path.substr(path.rfind('\\') + 1));
+        }
+    }
+    return order;
+}
+
+TEST_F(TreeWalkTest, CancelThreeLevelsDownStopsEveryLevel) {
+    // Every level holds files and a folder, so that later entries exist at each.
+    const char* levels[] = {"", "l1\\", "l1\\l2\\", "l1\\l2\\l3\\"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            MakeFolder(dir / std::string(levels[i]).substr(0, std::string(levels[i]).size() - 1));
+    }
+    for (int i = 0; i < 4; ++i)
+        for (const char* name : {"a", "m", "z"})
+            Source(dir / (std::string(levels[i]) + name + std::to_string(i) + ".c"));
+
+    const std::vector<std::string> order = ExpectedOrder(engine, dir.Path());
+    ASSERT_EQ(order.size(), 12u);
+    log.CancelWhenShown("m3.c");
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), -1);
+
+    // The files shown before the cancelled one are slimmed, that one and every
+    // later one are untouched, and nothing came after it.
+    ASSERT_FALSE(log.Captions().empty());
+    EXPECT_EQ(log.Captions().back(), "m3.c");
+    std::vector<std::string> shown = log.Captions();
+    EXPECT_EQ(shown, std::vector<std::string>(order.begin(), order.begin() + shown.size()));
+    for (int i = 0; i < 4; ++i)
+        for (const char* name : {"a", "m", "z"}) {
+            const std::string file = std::string(name) + std::to_string(i) + ".c";
+            const std::string path = dir / (std::string(levels[i]) + file);
+            const bool before = std::find(shown.begin(), shown.end() - 1, file) != shown.end() - 1;
+            EXPECT_EQ(Slimmed(path), before) << file;
+            EXPECT_EQ(Untouched(path), !before) << file;
+        }
+}
+
+TEST_F(TreeWalkTest, FilesReachTheEngineInListingOrder) {
+    MakeFolder(dir / "b");
+    Source(dir / "b\\inner.c");
+    for (const char* name : {"q.c", "c.h", "k.cpp"})
+        Source(dir / name);
+    const std::vector<std::string> order = ExpectedOrder(engine, dir.Path());
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    EXPECT_EQ(log.Captions(), order);
+}
+
+TEST_F(TreeWalkTest, FolderOfMoreThanMaxListEntriesIsWalkedWhole) {
+    const int count = MAX_LIST + 100;
+    for (int i = 0; i < count; ++i)
+        Source(dir / ("f" + std::to_string(i) + ".c"));
+    progress.m_hDlg = nullptr; // no window: quicker, and the walk works the same
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), count);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    int slimmed = 0;
+    for (int i = 0; i < count; ++i)
+        slimmed += Slimmed(dir / ("f" + std::to_string(i) + ".c")) ? 1 : 0;
+    EXPECT_EQ(slimmed, count);
+}
+
+} // namespace
