@@ -9,7 +9,19 @@ struct CancelPoll {
     void* context;
 };
 
-// Copies in[0..n) to out without its comments. out must have room for n bytes.
+// 256 flags, one per byte value: nonzero where the byte opens a double-byte
+// character of the file's code page. Its second byte (0x40 and up) is then part
+// of that character, never a backslash of its own.
+typedef unsigned char LeadByteTable[256];
+
+// Copies in[0..n) to out without its comments, lexing as a C or C++ compiler does
+// where comments, literals and line ends meet. out must have room for n bytes.
+// leadBytes is null for a byte-by-byte scan (UTF-8 and single-byte code pages).
 // Returns the number of bytes written, or -1 when the poll asked to stop.
-// Reads nothing at or beyond in[n].
-int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll);
+// Reads nothing at or beyond in[n] and allocates nothing.
+int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
+                      const LeadByteTable* leadBytes = nullptr);
+
+// True when in[0..n) is well-formed UTF-8 (pure ASCII included): shortest forms
+// only, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const unsigned char* in, int n);

@@ -67,11 +67,11 @@ TEST(StripComments, EdgeCaseTable) {
 TEST(StripComments, NeverReadsPastTheInput) {
     // A slash, an open comment or an open literal as the last byte before bytes
     // that are not the input's.
-    const char* inputs[] = {"a/", "/", "/*", "x //", "\"\\", "'"};
+    const char* inputs[] = {"a/", "/", "/*", "x //", "\"\\", "'", "1'", "R\"", "R\"ab", "R\"(a)", "// a\\"};
     for (const char* text : inputs) {
         const std::string s = text;
         std::vector<unsigned char> in(s.begin(), s.end());
-        in.push_back('/');  // would open a comment if it were read
+        in.push_back('/'); // would open a comment if it were read
         std::vector<unsigned char> out(s.size());
         const CancelPoll none = {nullptr, nullptr};
         const int n = StripCommentsCore(in.data(), static_cast<int>(s.size()), out.data(), none);
@@ -101,7 +101,9 @@ struct CountingPoll {
 TEST(StripComments, CancelInsideLongCommentsIsSeen) {
     const std::string block = "x /*" + std::string(10000, 'c') + "*/ y";
     const std::string line = "x //" + std::string(10000, 'c') + "\r\ny";
-    for (const std::string& text : {block, line}) {
+    const std::string literal = "x = \"" + std::string(10000, 'c') + "\";";
+    const std::string raw = "x = R\"(" + std::string(10000, 'c') + ")\";";
+    for (const std::string& text : {block, line, literal, raw}) {
         CountingPoll counter;
         counter.cancelAt = 5000;
         const CancelPoll poll = {&CountingPoll::Canceled, &counter};
