@@ -1,0 +1,78 @@
+// Strips a list of files in one process, so that thousands of them cost one Wine
+// start. Each line of the list is "source<TAB>destination"; the destination gets
+// what the engine's transform makes of the source.
+#include "engine/strip_comments.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool ReadAll(const char* path, std::vector<unsigned char>& data) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    data.clear();
+    unsigned char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.insert(data.end(), chunk, chunk + got);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteAll(const char* path, const unsigned char* data, size_t size) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: strip_corpus_tool LIST\n");
+        return 2;
+    }
+    FILE* list = std::fopen(argv[1], "r");
+    if (!list) {
+        std::fprintf(stderr, "strip_corpus_tool: cannot open %s\n", argv[1]);
+        return 2;
+    }
+    std::vector<unsigned char> in, out;
+    char line[8192];
+    int files = 0, failures = 0;
+    while (std::fgets(line, sizeof line, list)) {
+        line[std::strcspn(line, "\r\n")] = 0;
+        char* tab = std::strchr(line, '\t');
+        if (!tab)
+            continue;
+        *tab = 0;
+        const char* source = line;
+        const char* dest = tab + 1;
+        if (!ReadAll(source, in)) {
+            std::fprintf(stderr, "strip_corpus_tool: cannot read %s\n", source);
+            ++failures;
+            continue;
+        }
+        const size_t size = in.size();
+        // The transform may look at the byte after the data, which the engine keeps 0.
+        in.push_back(0);
+        out.assign(size + 1, 0);
+        const int n = size ? StripComments(in.data(), static_cast<int>(size), out.data(), nullptr) : 0;
+        if (n < 0 || !WriteAll(dest, out.data(), static_cast<size_t>(n))) {
+            std::fprintf(stderr, "strip_corpus_tool: cannot strip %s\n", source);
+            ++failures;
+            continue;
+        }
+        ++files;
+    }
+    std::fclose(list);
+    std::printf("strip_corpus_tool: %d files stripped, %d failures\n", files, failures);
+    return failures ? 1 : 0;
+}
