@@ -1,0 +1,118 @@
+// Throughput of StripComments over a corpus, next to memcpy of the same bytes in
+// the same process. Each file is stripped by its own call, as SlimFile does, with
+// the batch's real progress record and a progress window up.
+//
+// bench_transform.exe PACK INDEX COLUMN RUNS
+//   PACK    the corpus files one after another
+//   INDEX   one line per file: LF size, CR LF size, path
+//   COLUMN  0 when PACK holds the LF sizes, 1 for CR LF
+#include "bench_util.h"
+
+#include "engine/strip_comments.h"
+#include "progress/progress_dlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool ReadSizes(const char* path, int column, std::vector<size_t>* sizes) {
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return false;
+    char line[2048];
+    while (fgets(line, sizeof line, f)) {
+        char* rest = nullptr;
+        const unsigned long lf = strtoul(line, &rest, 10);
+        const unsigned long crlf = strtoul(rest, nullptr, 10);
+        sizes->push_back(column ? crlf : lf);
+    }
+    fclose(f);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        fprintf(stderr, "usage: bench_transform PACK INDEX COLUMN RUNS\n");
+        return 2;
+    }
+    const int runs = atoi(argv[4]);
+    FileBytes pack;
+    std::vector<size_t> sizes;
+    if (!ReadWholeFile(argv[1], &pack) || !ReadSizes(argv[2], atoi(argv[3]), &sizes)) {
+        fprintf(stderr, "bench_transform: cannot read the corpus\n");
+        return 1;
+    }
+    size_t total = 0;
+    for (size_t s : sizes)
+        total += s;
+    if (total != pack.size) {
+        fprintf(stderr, "bench_transform: index and pack disagree\n");
+        return 1;
+    }
+
+    // Each file followed by its zero byte, as SlimFile leaves it in the input buffer.
+    const size_t span = total + sizes.size();
+    auto* in =
+        static_cast<unsigned char*>(VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* out =
+        static_cast<unsigned char*>(VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!in || !out)
+        return 1;
+    std::vector<size_t> offsets;
+    size_t at = 0, from = 0;
+    for (size_t s : sizes) {
+        offsets.push_back(at);
+        memcpy(in + at, pack.data + from, s);
+        in[at + s] = 0;
+        at += s + 1;
+        from += s;
+    }
+    FreeFileBytes(&pack);
+    memset(out, 0, span);
+
+    CProgressDlg progress;
+    BenchProgress window(&progress);
+    progress.SetRange(0, static_cast<int>(sizes.size()));
+    progress.SetStep(1);
+
+    std::vector<double> strip, copy;
+    long long written = 0;
+    for (int r = 0; r <= runs; ++r) {
+        const double t0 = Now();
+        written = 0;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int n =
+                StripComments(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i], &progress);
+            if (n < 0) {
+                fprintf(stderr, "bench_transform: canceled\n");
+                return 1;
+            }
+            written += n;
+        }
+        const double t1 = Now();
+        memcpy(out, in, span);
+        const double t2 = Now();
+        // The first round only warms the caches and the window.
+        if (r > 0) {
+            strip.push_back(t1 - t0);
+            copy.push_back(t2 - t1);
+        }
+    }
+
+    const double mb = static_cast<double>(total) / 1e6;
+    printf("window=%s\n", BenchProgress::Kind());
+    printf("files=%u bytes=%u out=%lld runs=%d\n", static_cast<unsigned>(sizes.size()),
+           static_cast<unsigned>(total), written, runs);
+    printf("strip_mbps=%.1f\n", mb / Median(strip));
+    printf("memcpy_mbps=%.1f\n", mb / Median(copy));
+    printf("strip_runs_s=");
+    for (double t : strip)
+        printf("%.4f ", t);
+    printf("\n");
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "bench_util.h"
+
+#include "progress/progress_dlg.h"
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+
+double Now() {
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / frequency;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+size_t PeakWorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.PeakWorkingSetSize;
+}
+
+double Mebibytes(size_t bytes) {
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+bool ReadWholeFile(const char* path, FileBytes* out) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x7FFFFFF0;
+    if (ok) {
+        out->size = static_cast<size_t>(size.QuadPart);
+        out->data = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, out->size + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        ok = out->data != nullptr;
+    }
+    // Read in pieces: one read of hundreds of megabytes is more than some pipes allow.
+    size_t done = 0;
+    while (ok && done < out->size) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(out->size - done, 1 << 24));
+        DWORD got = 0;
+        ok = ReadFile(file, out->data + done, want, &got, nullptr) && got == want;
+        done += got;
+    }
+    CloseHandle(file);
+    if (!ok)
+        FreeFileBytes(out);
+    return ok;
+}
+
+void FreeFileBytes(FileBytes* bytes) {
+    if (bytes->data)
+        VirtualFree(bytes->data, 0, MEM_RELEASE);
+    bytes->data = nullptr;
+    bytes->size = 0;
+}
+
+namespace {
+
+const char kStandInClass[] = "VelliskBenchProgress";
+
+// The stand-in's Cancel does what the product's window does with it: it sets the flag.
+LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        if (auto* record = reinterpret_cast<CProgressDlg*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            record->m_bCanceled = 1;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND Child(HWND parent, const char* cls, const char* text, int id, int y, int h, DWORD style = 0) {
+    return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, y, 360, h, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                           nullptr);
+}
+
+HWND TopLevel(const char* cls, const char* title, int x) {
+    return CreateWindowExA(0, cls, title, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, x, 40, 400, 160, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void InitControls() {
+    static bool done = false;
+    if (done)
+        return;
+    INITCOMMONCONTROLSEX init = {sizeof init, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = StandInProc;
+    cls.hInstance = GetModuleHandleA(nullptr);
+    cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    cls.lpszClassName = kStandInClass;
+    RegisterClassA(&cls);
+    done = true;
+}
+
+} // namespace
+
+BenchProgress::BenchProgress(CProgressDlg* record) : m_record(record) {
+    InitControls();
+    m_owner = TopLevel("STATIC", "Vellisk bench", 20);
+    record->SetCaption("Now Updating...");
+#ifdef VELLISK_BENCH_PRODUCT_WINDOW
+    record->Create(m_owner);
+#else
+    m_standIn = TopLevel(kStandInClass, "Please Wait...", 440);
+    if (m_standIn) {
+        SetWindowLongPtrA(m_standIn, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+        Child(m_standIn, "STATIC", record->m_szCaption, IDC_CAPTION, 10, 20);
+        Child(m_standIn, "STATIC", "0%", IDC_PERCENT, 34, 20);
+        Child(m_standIn, PROGRESS_CLASSA, "", IDC_PROGRESS, 58, 18);
+        Child(m_standIn, "BUTTON", "Cancel", IDCANCEL, 84, 24);
+        record->m_hDlg = m_standIn;
+    }
+#endif
+}
+
+BenchProgress::~BenchProgress() {
+#ifdef VELLISK_BENCH_PRODUCT_WINDOW
+    m_record->Close();
+#else
+    m_record->m_hDlg = nullptr;
+    if (m_standIn)
+        DestroyWindow(m_standIn);
+#endif
+    if (m_owner)
+        DestroyWindow(m_owner);
+}
+
+bool BenchProgress::Ok() const {
+    return m_record->m_hDlg != nullptr;
+}
+
+HWND BenchProgress::CancelButton() const {
+    return GetDlgItem(m_record->m_hDlg, IDCANCEL);
+}
+
+const char* BenchProgress::Kind() {
+#ifdef VELLISK_BENCH_PRODUCT_WINDOW
+    return "product window (CProgressDlg::Create)";
+#else
+    return "stand-in window with the record's controls";
+#endif
+}
+
+BenchOptions::BenchOptions() {
+    InitControls();
+    m_parent = TopLevel("STATIC", "options", 20);
+    m_keepTime = Child(m_parent, "BUTTON", "keep times", 1000, 10, 20, BS_AUTOCHECKBOX);
+    m_subFolders = Child(m_parent, "BUTTON", "subfolders", 1001, 34, 20, BS_AUTOCHECKBOX);
+    SendMessageA(m_keepTime, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(m_subFolders, BM_SETCHECK, BST_CHECKED, 0);
+}
+
+BenchOptions::~BenchOptions() {
+    if (m_parent)
+        DestroyWindow(m_parent);
+}

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Prints bench/run's results as one Markdown table, with the machine it ran on."""
+import glob
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+
+
+def values(path):
+    found = {}
+    with open(path) as f:
+        for line in f:
+            if line.startswith('window='):
+                found['window'] = line.strip().split('=', 1)[1]
+                continue
+            for key, value in re.findall(r'(\w+)=(\S+)', line):
+                found[key] = value
+    return found
+
+
+def num(d, key):
+    return float(d[key])
+
+
+def command(args):
+    try:
+        return subprocess.run(args, capture_output=True, text=True).stdout.strip().splitlines()[0]
+    except (OSError, IndexError):
+        return '?'
+
+
+def main():
+    results, data = sys.argv[1], sys.argv[2]
+    rows = []
+
+    def row(measure, lf, crlf, note=''):
+        rows.append(f'| {measure} | {lf} | {crlf} | {note} |')
+
+    t = {v: values(os.path.join(results, f'transform-{v}.txt')) for v in ('lf', 'crlf')}
+    g = {v: values(os.path.join(results, f'gcc-{v}.txt')) for v in ('lf', 'crlf')}
+    p = {v: values(os.path.join(results, f'peers-{v}.txt')) for v in ('lf', 'crlf')}
+    mb = {v: int(t[v]['bytes']) / 1e6 for v in ('lf', 'crlf')}
+
+    def both(f, fmt='{:,.1f}'):
+        return [fmt.format(f(v)) for v in ('lf', 'crlf')]
+
+    row('corpus', *[f"{t[v]['files']} files, {mb[v]:.1f} MB" for v in ('lf', 'crlf')])
+    row('`StripComments` MB/s (median)', *both(lambda v: num(t[v], 'strip_mbps')),
+        f"i686 under Wine, record + {t['lf']['window']}, median of {t['lf']['runs']}")
+    row('`memcpy` MB/s, same buffer, same process', *both(lambda v: num(t[v], 'memcpy_mbps')))
+    row('`StripComments` / `memcpy`', *both(lambda v: 100 * num(t[v], 'strip_mbps') / num(t[v], 'memcpy_mbps'), '{:.1f} %'))
+    row('`gcc -fpreprocessed -dD -E -P` MB/s', *both(lambda v: num(g[v], 'gcc_mbps')), 'native, whole corpus as one file')
+    row('`decomment` (npm) MB/s', *both(lambda v: num(p[v], 'decomment_mbps')), 'node, `decomment.text`, per file')
+    row('`strip-comments` (npm) MB/s', *both(lambda v: num(p[v], 'strip_comments_mbps')), "node, language 'c', per file")
+
+    def fastest(v):
+        return max(num(g[v], 'gcc_mbps'), num(p[v], 'decomment_mbps'), num(p[v], 'strip_comments_mbps'))
+    row('`StripComments` / fastest peer', *both(lambda v: num(t[v], 'strip_mbps') / fastest(v), '{:.0f} x'))
+
+    trees = [values(f) for f in sorted(glob.glob(os.path.join(results, 'tree-*.txt')))]
+    if trees:
+        slim = statistics.median(num(x, 'slim_fps') for x in trees)
+        bare = statistics.median(num(x, 'bare_fps') for x in trees)
+        ratio = statistics.median(num(x, 'slim_fps') / num(x, 'bare_fps') for x in trees)
+        peak = max(num(x, 'peak_ws_mib') for x in trees)
+        start = max(num(x, 'peak_ws_start_mib') for x in trees)
+        files = trees[0]['count_targets']
+        note = f'{files} target files in 1,111 folders, CR LF, median of {len(trees)} rounds, {trees[0]["window"]}'
+        row('tree: `SlimFolder` files/s', f'{slim:,.0f}', '', note)
+        row('tree: bare open-read-rewrite loop files/s', f'{bare:,.0f}', '', 'same files, same process')
+        row('tree: `SlimFolder` / bare loop', f'{100 * ratio:.1f} %', '', '')
+        row('tree: `CountTargets` s', f"{statistics.median(num(x, 'count_s') for x in trees):.2f}", '',
+            'the counting pass before it, not in the files/s')
+        largest = max(int(line.split()[1]) for line in open(os.path.join(data, 'corpus.idx')))
+        row('peak working set after the tree', f'{peak:.1f} MiB', '',
+            f'{start:.1f} MiB at start; goal below {2 * largest / 2**20 + 16:.1f} MiB (largest file {largest / 2**20:.2f} MiB)')
+
+    big = os.path.join(results, 'bigfile.txt')
+    if os.path.exists(big):
+        b = values(big)
+        row('100 MiB file: `SlimFile` s', b['big_slim_s'], '', 'CR LF, read + strip + rewrite')
+        row('peak working set after the 100 MiB file', f"{num(b, 'peak_ws_mib'):.1f} MiB", '',
+            f"{num(b, 'peak_ws_start_mib'):.1f} MiB at start; goal below 216 MiB")
+        row('cancel during the 100 MiB file: ms to -1', f"median {b['cancel_median_ms']}, max {b['cancel_max_ms']}", '',
+            f"{b['cancel_seen']} cancels seen, {b['cancel_after_rewrite']} posted after the rewrite began")
+
+    print(f'Machine: {command(["sh", "-c", "lscpu | sed -n s/^Model\\ name:\\ *//p"])}, {os.cpu_count()} cores, '
+          f'{os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30:.0f} GiB; {platform.platform()}; '
+          f'{command(["wine", "--version"])}; {command(["gcc", "--version"])}; node {command(["node", "--version"])}; '
+          f'load average at the end {os.getloadavg()[0]:.1f}')
+    print()
+    print('| measure | LF | CR LF | how |')
+    print('|---|---|---|---|')
+    print('\n'.join(rows))
+
+
+if __name__ == '__main__':
+    main()
