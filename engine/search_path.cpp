@@ -3,6 +3,45 @@
 
 #include <strsafe.h>
 
+#include <cwchar>
+
+namespace {
+
+// The narrow form of a name, true only when the ANSI code page holds it exactly:
+// a best-fit form ("cafe.c" for "café.c" under code page 932) names another file.
+bool ExactNarrow(const wchar_t* wide, char* narrow, int size) {
+    if (!*wide)
+        return false;
+    const UINT codePage = GetACP();
+    BOOL lossy = FALSE;
+    // UTF-8 holds every name, and refuses the flag and the used-default report.
+    const bool utf8 = codePage == CP_UTF8;
+    if (WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, -1, narrow, size, nullptr,
+                            utf8 ? nullptr : &lossy) <= 0)
+        return false;
+    if (lossy)
+        return false;
+    wchar_t back[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, MAX_PATH) <= 0)
+        return false;
+    return wcscmp(back, wide) == 0;
+}
+
+// The name an entry goes by in a narrow path: its own where the code page holds it,
+// else its short name. Without either, the lossy form, with '?' where a character
+// could not be held: no file can bear it, so slimming it fails loudly instead of
+// opening another file.
+void EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
+    if (ExactNarrow(data.cFileName, name, size))
+        return;
+    if (ExactNarrow(data.cAlternateFileName, name, size))
+        return;
+    if (WideCharToMultiByte(CP_ACP, 0, data.cFileName, -1, name, size, nullptr, nullptr) <= 0)
+        name[0] = '\0';
+}
+
+} // namespace
+
 int CBaseFunc::SearchPath(const char* folder, char** slots, int slotCount) {
     if (!folder || !*folder) {
         Trace("[SearchPath] : Path name is null.");
@@ -11,28 +50,35 @@ int CBaseFunc::SearchPath(const char* folder, char** slots, int slotCount) {
     char pattern[MAX_PATH];
     if (FAILED(StringCchPrintfA(pattern, MAX_PATH, "%s\\*.*", folder)))
         return -1;
+    // The wide search sees each name as it is, so that a name the code page cannot
+    // hold is known as such rather than turned into another name.
+    wchar_t widePattern[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, pattern, -1, widePattern, MAX_PATH) <= 0)
+        return -1;
 
-    WIN32_FIND_DATAA data;
-    ScopedFind find(FindFirstFileA(pattern, &data));
+    WIN32_FIND_DATAW data;
+    ScopedFind find(FindFirstFileW(widePattern, &data));
     if (!find.IsValid())
         return -1;
 
     int count = 0;
     do {
-        if (data.cFileName[0] == '.')
+        if (data.cFileName[0] == L'.')
             continue;
         if (count >= slotCount) {
             find.Reset();
             SetLastError(ERROR_MORE_DATA);
             return -1;
         }
+        char name[MAX_PATH];
+        EntryName(data, name, MAX_PATH);
         // A path cut to fit would name another file: such an entry is left out.
-        if (FAILED(StringCchPrintfA(slots[count], MAX_PATH, "%s\\%s", folder, data.cFileName))) {
+        if (!name[0] || FAILED(StringCchPrintfA(slots[count], MAX_PATH, "%s\\%s", folder, name))) {
             slots[count][0] = '\0';
             continue;
         }
         ++count;
-    } while (FindNextFileA(find.Get(), &data));
+    } while (FindNextFileW(find.Get(), &data));
 
     const DWORD error = GetLastError();
     find.Reset();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// What a file was before a run: everything a run may not change unless it slims it.
+struct FileState {
+    bool exists = false;
+    std::string bytes;
+    DWORD attributes = 0;
+    FILETIME created = {};
+    FILETIME accessed = {};
+    FILETIME written = {};
+};
+
+FileState Snapshot(const std::string& path);
+
+// The bytes the transform makes of a file's bytes, when nothing cancels it.
+std::string Slimmed(const std::string& bytes);
+
+// Where a file stands after a run.
+enum class Outcome { Original, Slimmed, Missing, Corrupted };
+const char* OutcomeName(Outcome outcome);
+
+// Compares a file with its state before the run. A slimmed file must also keep its
+// attributes, and its three times when keepTimes is set; an original one its
+// attributes, creation and last-write times (reading it may move its access time).
+Outcome Classify(const std::string& path, const FileState& before, bool keepTimes);
+
+// The suite's figures, gathered by every check and printed when the program ends.
+struct FaultFigures {
+    int cases = 0;
+    int filesChecked = 0;
+    int lost = 0;
+    int silent = 0;
+    // Killed between the first byte of a rewrite and its cut: in place, with no
+    // second name, there is no way to make that moment whole. Counted apart.
+    int tornByKill = 0;
+};
+FaultFigures& Figures();
+
+// One case tried.
+void CountCase();
+// A run that reported success while it left a file it should have slimmed.
+void CountSilentFailure(const std::string& what);
+
+// Checks a file against what the case expects and counts it. Any other outcome
+// fails the test; a file neither original nor slimmed counts as lost or corrupted.
+void ExpectOutcome(const std::string& path, const FileState& before, Outcome expected, bool keepTimes = true);
+// Either of the two sound outcomes; the one met is returned.
+Outcome ExpectSound(const std::string& path, const FileState& before, bool keepTimes = true);
+
+// A tree of target and other files written for a case, with their states.
+struct Fixture {
+    std::vector<std::string> paths;
+    std::vector<FileState> before;
+    void Add(const std::string& path, const std::string& bytes);
+    // Takes the states again, after the files were written or changed.
+    void Refresh();
+};
+
+// A C source text of about size bytes with comments, literals and line ends,
+// varied by seed.
+std::string SourceText(unsigned seed, size_t size);
+
+// The long-path wide form of a narrow path, for names the narrow API cannot reach.
+std::wstring WidePath(const std::string& narrow);
+// Writes a file through the wide API. false on any error.
+bool WriteWide(const std::wstring& path, const std::string& bytes);

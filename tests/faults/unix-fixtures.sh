@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Makes, for the fault suite, what a Windows program cannot make for itself: a link
+# that loops back into its tree, a folder that may not be listed, and a Japanese
+# locale for code page 932. "check" afterwards confirms that the file inside the
+# unlistable folder was not touched, and makes the folder removable again.
+set -u
+action=$1 dir=$2
+locked_text='int hidden; /* must stay */'
+case "$action" in
+make)
+    [ -d "$dir/unlistable/locked" ] && chmod 700 "$dir/unlistable/locked"
+    rm -rf "$dir/loop" "$dir/unlistable"
+    mkdir -p "$dir/loop/tree/sub" "$dir/unlistable/locked"
+    ln -s .. "$dir/loop/tree/sub/up"
+    printf '%s' "$locked_text" >"$dir/unlistable/locked/inside.c"
+    chmod 000 "$dir/unlistable/locked"
+    if [ ! -d "$dir/locale/ja_JP.UTF-8" ]; then
+        mkdir -p "$dir/locale"
+        localedef -i ja_JP -f UTF-8 "$dir/locale/ja_JP.UTF-8" 2>/dev/null ||
+            echo "unix-fixtures: no ja_JP locale; the code page 932 run uses the default"
+    fi
+    ;;
+check)
+    status=0
+    if [ -d "$dir/unlistable/locked" ]; then
+        chmod 700 "$dir/unlistable/locked"
+        if [ "$(cat "$dir/unlistable/locked/inside.c")" != "$locked_text" ]; then
+            echo "unix-fixtures: the file in the unlistable folder was changed"
+            status=1
+        fi
+    fi
+    rm -rf "$dir/loop" "$dir/unlistable"
+    exit $status
+    ;;
+esac
+exit 0
