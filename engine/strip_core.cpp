@@ -45,8 +45,9 @@ bool IsRawDelimiterChar(unsigned char c) {
 }
 
 // One forward pass. The only looks behind the position are the prefix of a raw
-// string (at most three bytes) and the number a single quote may belong to, which
-// never reaches past the end of the last comment, literal or separator.
+// string (at most four bytes) and the number a single quote may belong to. That one
+// stops at the end of the last comment or literal and at an earlier separator, so
+// no byte is looked back at twice and the pass stays linear.
 class Scanner {
 public:
     Scanner(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,

@@ -13,6 +13,10 @@ PACKAGES = [
     ("linux-libc-dev", 1),
     ("libstdc++-12-dev", 1),
     ("libboost1.74-dev", 6),
+    # The Windows API headers that Vellisk's own users build against.
+    ("mingw-w64-common", 2),
+    # clang's own intrinsics headers.
+    ("libclang-common-14-dev", 1),
 ]
 
 
