@@ -28,7 +28,9 @@ DWORD WINAPI CancelLater(void* context) {
     return 0;
 }
 
-// Case: 200 cancels at random moments over a tree of a few hundred files. Every file
+// Case: 200 cancels at random moments over a tree of a few hundred files, seen at
+// any poll of the engine (the batch's own trials click the real button, which the
+// engine sees only when it pumps messages). Every file
 // is its original or exactly its slimmed form; the result is -1 unless the walk had
 // finished; and the walk stops at once: in the walk's order, no file after the first
 // one left as it was is slimmed.
@@ -40,7 +42,7 @@ TEST(FaultCancel, CancelledAtRandomMomentsEveryFileIsWholeOrSlimmed) {
     Fixture fx;
     for (const char* sub : {"p", "q", "r", "s"})
         MakeFolder(run.dir / sub);
-    for (int i = 0; i < 160; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const std::string sub = std::string(1, "pqrs"[i % 4]);
         fx.Add(run.dir / (sub + "\\c" + std::to_string(i) + ".c"),
                SourceText(200 + i, 200 + (i * 4099) % 20000));

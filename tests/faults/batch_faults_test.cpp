@@ -1,0 +1,208 @@
+// The fault cases through the whole batch: the real main dialog takes a shell drop,
+// is answered Yes, runs the progress window and reports in its final message.
+#include "fault_check.h"
+#include "fault_run.h"
+#include "tests/app/batch_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+const char kFinished[] = "Vellisk: finished!";
+const char kCanceled[] = "Vellisk: It was canceled.";
+
+std::string FinalBox(const BatchRun& run) {
+    return run.boxes.size() == 2 ? run.boxes[1] : "(none)";
+}
+
+std::string HelperPath() {
+    char self[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path(self, n);
+    return path.substr(0, path.rfind('\\') + 1) + "fault_helper.exe";
+}
+
+// Case: a file held open by another process stops the batch there: -1, the file and
+// every later item untouched, and the batch ends with "It was canceled.".
+TEST(FaultBatch, AFileHeldByAnotherProcessEndsTheBatchCanceled) {
+    TempDir dir;
+    Fixture fx;
+    for (const char* name : {"a.c", "held.c", "z.c"})
+        fx.Add(dir / name, SourceText(80, 500));
+    const std::string event = "vellisk_batch_hold_" + std::to_string(GetCurrentProcessId());
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, event.c_str());
+    std::string command = "\"" + HelperPath() + "\" hold \"" + fx.paths[1] + "\" " + event;
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    HANDLE both[2] = {ready, pi.hProcess};
+    ASSERT_EQ(WaitForMultipleObjects(2, both, FALSE, 30000), WAIT_OBJECT_0);
+
+    CMainDlg dlg;
+    BatchRun run;
+    run.drop = fx.paths;
+    CountCase();
+    run.Run(dlg);
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 30000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    CloseHandle(ready);
+
+    EXPECT_EQ(FinalBox(run), kCanceled);
+    ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
+    ExpectOutcome(fx.paths[1], fx.before[1], Outcome::Original);
+    ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
+}
+
+// Case: a rewrite that fails midway on a full file system: the file is restored,
+// the batch ends with "It was canceled." and the item after it is untouched.
+TEST(FaultBatch, AWriteThatFailsMidwayEndsTheBatchCanceled) {
+    const char* smallFs = getenv("VELLISK_SMALL_FS");
+    if (!smallFs || !FileExists(std::string(smallFs) + "\\.small-fs"))
+        GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
+    TempDir dir(smallFs);
+    Fixture fx;
+    fx.Add(dir / "a.c", SourceText(81, 500));
+    const std::string sparse = dir / "sparse.c";
+    WriteBytes(sparse, "/* comment */int a;\r\n");
+    {
+        HANDLE file = CreateFileA(sparse.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER at;
+        at.QuadPart = 2 * 1024 * 1024;
+        SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
+        DWORD written = 0;
+        WriteFile(file, "int z; // end\r\n", 15, &written, nullptr);
+        CloseHandle(file);
+    }
+    fx.paths.push_back(sparse);
+    fx.before.push_back(Snapshot(sparse));
+    fx.Add(dir / "z.c", SourceText(82, 500));
+    const std::string filler = std::string(smallFs) + "\\filler";
+    HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    const std::string chunk(4096, 'f');
+    for (DWORD written = 0; WriteFile(fill, chunk.data(), 4096, &written, nullptr) && written == 4096;) {
+    }
+    CloseHandle(fill);
+
+    CMainDlg dlg;
+    BatchRun run;
+    run.drop = fx.paths;
+    CountCase();
+    run.Run(dlg);
+    DeleteFileA(filler.c_str());
+    EXPECT_EQ(FinalBox(run), kCanceled);
+    ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
+    ExpectOutcome(fx.paths[1], fx.before[1], Outcome::Original);
+    ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
+}
+
+struct ClickLater {
+    HWND button;
+    LONGLONG dueTicks;
+};
+
+DWORD WINAPI ClickCancel(void* context) {
+    const ClickLater* at = static_cast<const ClickLater*>(context);
+    LARGE_INTEGER now;
+    do {
+        QueryPerformanceCounter(&now);
+    } while (now.QuadPart < at->dueTicks);
+    PostMessageA(at->button, BM_CLICK, 0, 0);
+    return 0;
+}
+
+// Case: the Cancel button clicked at random moments of a batch over a few hundred
+// files (the engine's own 200 trials set the flag at any poll; these go through the
+// real window and its button): every file is its original or exactly its slimmed form, the batch stops at
+// once (in the walk's order no file after the first one left is slimmed), and the
+// final message says which way it ended.
+TEST(FaultBatch, CancelClickedAtRandomMoments) {
+    const unsigned kSeed = 11;
+    const int kTrials = 50;
+    std::mt19937 rng(kSeed);
+    TempDir dir;
+    Fixture fx;
+    for (const char* sub : {"m", "n"})
+        MakeFolder(dir / sub);
+    for (int i = 0; i < 200; ++i)
+        fx.Add(dir / (std::string(i % 2 ? "m" : "n") + "\\b" + std::to_string(i) + ".c"),
+               SourceText(300 + i, 200 + (i * 3001) % 8000));
+    CSlimEngine lister;
+    std::vector<size_t> walkOrder;
+    for (const std::string& folder : ListingOrder(lister, dir.Path()))
+        for (const std::string& file : ListingOrder(lister, folder))
+            for (size_t i = 0; i < fx.paths.size(); ++i)
+                if (fx.paths[i] == file)
+                    walkOrder.push_back(i);
+    ASSERT_EQ(walkOrder.size(), fx.paths.size());
+    int cancelled = 0;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<bool> changed(fx.paths.size(), false);
+    LONGLONG full = frequency.QuadPart; // a second, until a whole run has been timed
+    for (int trial = 0; trial <= kTrials; ++trial) {
+        for (size_t i = 0; i < fx.paths.size(); ++i) {
+            if (!changed[i])
+                continue;
+            WriteBytes(fx.paths[i], fx.before[i].bytes);
+            fx.before[i] = Snapshot(fx.paths[i]);
+        }
+        CMainDlg dlg;
+        BatchRun run;
+        run.drop = {dir.Path()};
+        HANDLE thread = nullptr;
+        ClickLater at = {};
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        // Trial 0 runs whole, to time a batch.
+        if (trial > 0) {
+            run.onCaption = [&](const std::string&, HWND progress) {
+                if (thread)
+                    return;
+                QueryPerformanceCounter(&start);
+                at.button = GetDlgItem(progress, IDCANCEL);
+                at.dueTicks = start.QuadPart + static_cast<LONGLONG>(rng() % 1100) * full / 1000;
+                thread = CreateThread(nullptr, 0, &ClickCancel, &at, 0, nullptr);
+            };
+        }
+        CountCase();
+        run.Run(dlg);
+        QueryPerformanceCounter(&end);
+        if (thread) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        } else {
+            full = end.QuadPart - start.QuadPart;
+        }
+        int original = 0;
+        for (size_t i : walkOrder) {
+            const Outcome got = ExpectSound(fx.paths[i], fx.before[i]);
+            changed[i] = got != Outcome::Original;
+            const bool same = Slimmed(fx.before[i].bytes) == fx.before[i].bytes;
+            if (got == Outcome::Slimmed && !same) {
+                EXPECT_EQ(original, 0)
+                    << "trial " << trial << ": " << fx.paths[i] << " slimmed after the batch stopped";
+            }
+            original += got == Outcome::Original && !same;
+        }
+        const std::string final = FinalBox(run);
+        EXPECT_TRUE(final == kFinished || final == kCanceled) << final;
+        cancelled += final == kCanceled;
+        if (final == kFinished && original > 0)
+            CountSilentFailure("trial " + std::to_string(trial) + ": finished with " +
+                               std::to_string(original) + " files left");
+    }
+    printf("batch cancel trials: %d, cancelled %d, finished before the click %d (seed %u), a whole batch "
+           "%lld ms\n",
+           kTrials, cancelled, kTrials - cancelled, kSeed, full * 1000 / frequency.QuadPart);
+}
+
+} // namespace
