@@ -1,5 +1,7 @@
 #include "strip_core.h"
 
+#include "strip_scan.h"
+
 #include <cstring>
 
 namespace {
@@ -16,6 +18,16 @@ const int kMaxRawDelimiter = 16;
 // Second bytes of double-byte characters start here in every DBCS code page, so a
 // lead byte never swallows a line end, a quote or a slash.
 const unsigned char kFirstTrailByte = 0x40;
+// The pass asks the poll before its first byte and again each time it has examined
+// this many more. Well under 64 KiB, so that the few bytes a rule looks ahead never
+// stretch a gap past that.
+const int kPollSpan = 32 * 1024;
+// What the searches give back when the poll asked to stop.
+const int kCanceled = -1;
+
+// What each state of the pass stops at; every other byte is copied or skipped in bulk.
+const ScanSet kCodeStops = {'/', '"', '\'', '\'', false};
+const ScanSet kRawStringStops = {')', ')', ')', ')', false};
 
 bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
@@ -47,31 +59,41 @@ bool IsRawDelimiterChar(unsigned char c) {
 // One forward pass. The only looks behind the position are the prefix of a raw
 // string (at most four bytes) and the number a single quote may belong to. That one
 // stops at the end of the last comment or literal and at an earlier separator, so
-// no byte is looked back at twice and the pass stays linear.
+// no byte is looked back at twice and the pass stays linear. Between the bytes that
+// matter in the current state the pass does not step: a vector search finds the
+// next one, and the run before it is copied or skipped whole.
 class Scanner {
 public:
     Scanner(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
             const LeadByteTable* leadBytes)
-        : m_in(in), m_n(n), m_out(out), m_poll(poll), m_lead(leadBytes) {}
+        : m_in(in), m_n(n), m_out(out), m_poll(poll), m_lead(leadBytes) {
+        for (int b = 0; m_lead && b < 0x80; ++b)
+            m_leadBelow80 = m_leadBelow80 || (*m_lead)[b] != 0;
+    }
 
     int Run() {
         while (m_pos < m_n) {
-            if (Canceled())
-                return -1;
-            const unsigned char b = m_in[m_pos];
             bool going = true;
-            if (m_quote)
+            if (m_quote) {
                 going = StepInsideLiteral();
-            else if (b == kDoubleQuote)
-                going = OpenString();
-            else if (b == kSingleQuote)
-                OpenCharOrSeparator();
-            else if (b == kSlash && At(m_pos + 1) == kStar)
-                going = SkipBlockComment();
-            else if (b == kSlash && At(m_pos + 1) == kSlash)
-                going = SkipLineComment();
-            else
-                Copy(1);
+            } else {
+                // Code up to the next slash or quote is copied as it stands.
+                if (!CopyToNext(kCodeStops))
+                    return -1;
+                if (m_pos == m_n)
+                    break;
+                const unsigned char b = m_in[m_pos];
+                if (b == kDoubleQuote)
+                    going = OpenString();
+                else if (b == kSingleQuote)
+                    OpenCharOrSeparator();
+                else if (At(m_pos + 1) == kStar)
+                    going = SkipBlockComment();
+                else if (At(m_pos + 1) == kSlash)
+                    going = SkipLineComment();
+                else
+                    Copy(1);
+            }
             if (!going)
                 return -1;
         }
@@ -80,6 +102,84 @@ public:
 
 private:
     bool Canceled() { return m_poll.canceled && m_poll.canceled(m_poll.context); }
+
+    // Asks the poll when pos starts a new poll span. False when it asked to stop.
+    bool PollAt(int pos) {
+        if (pos < m_nextPoll)
+            return true;
+        if (Canceled())
+            return false;
+        m_nextPoll = m_n - pos > kPollSpan ? pos + kPollSpan : m_n;
+        return true;
+    }
+
+    // A code page whose lead bytes include ASCII values is searched byte by byte
+    // against its table; every real one has them all from 0x81 up, which the
+    // search's top-bit test covers.
+    bool NeedsTable(const ScanSet& set) const { return m_leadBelow80 && set.high; }
+    bool IsTableStop(unsigned char b, const ScanSet& set) const { return InScanSet(b, set) || (*m_lead)[b]; }
+
+    // The first index from `from` on whose byte is in the set, m_n when there is
+    // none, or kCanceled.
+    int Next(int from, const ScanSet& set) {
+        while (from < m_n) {
+            if (!PollAt(from))
+                return kCanceled;
+            int at = from;
+            if (!NeedsTable(set))
+                at = FindInScanSet(m_in, from, m_nextPoll, set);
+            else
+                while (at < m_nextPoll && !IsTableStop(m_in[at], set))
+                    ++at;
+            if (at < m_nextPoll)
+                return at;
+            from = at;
+        }
+        return m_n;
+    }
+
+    // Copies from m_pos up to the next byte in the set, or to the end. False when
+    // the poll asked to stop.
+    bool CopyToNext(const ScanSet& set) {
+        while (m_pos < m_n) {
+            if (!PollAt(m_pos))
+                return false;
+            int at = m_pos;
+            if (!NeedsTable(set)) {
+                // The output never runs ahead of the input, so the scratch bytes the
+                // copy may write past the run stay inside the caller's buffer.
+                at = CopyUntilInScanSet(m_in, m_pos, m_nextPoll, set, m_out + m_len);
+            } else {
+                for (; at < m_nextPoll && !IsTableStop(m_in[at], set); ++at)
+                    m_out[m_len + (at - m_pos)] = m_in[at];
+            }
+            m_len += at - m_pos;
+            m_pos = at;
+            if (at < m_nextPoll)
+                return true;
+        }
+        return true;
+    }
+
+    // The next */ from `from` on, m_n when there is none, or kCanceled.
+    int NextCommentEnd(int from) {
+        while (from < m_n) {
+            if (!PollAt(from))
+                return kCanceled;
+            const int at = FindPair(m_in, from, m_nextPoll, m_n, kStar, kSlash);
+            if (at < m_nextPoll)
+                return at;
+            from = at;
+        }
+        return m_n;
+    }
+
+    // Inside a literal: its quote, an escape, a line end, and any byte that may
+    // open a double-byte character.
+    ScanSet LiteralStops() const { return {m_quote, kBackslash, kCR, kLF, m_lead != nullptr}; }
+    // Inside a line comment: a line end, and any byte that may open a double-byte
+    // character, since that decides whether a backslash before the line end is one.
+    ScanSet LineCommentStops() const { return {kCR, kLF, kLF, kLF, m_lead != nullptr}; }
     unsigned char At(int i) const { return i < m_n ? m_in[i] : 0; }
 
     void Copy(int count) {
@@ -120,6 +220,10 @@ private:
     // (a whole line end, too), and an unescaped line end closes the literal, so a
     // stray quote never spreads past its line.
     bool StepInsideLiteral() {
+        if (!CopyToNext(LiteralStops()))
+            return false;
+        if (m_pos == m_n)
+            return true;
         const unsigned char b = m_in[m_pos];
         if (b == m_quote) {
             Copy(1);
@@ -130,11 +234,8 @@ private:
             EndOfSpecial(m_pos);
         } else if (b == kBackslash) {
             Copy(1);
-            if (m_pos < m_n) {
-                if (Canceled())
-                    return false;
+            if (m_pos < m_n)
                 Copy(IsLineEnd(m_pos) ? LineEndLength(m_pos) : CharLength(m_pos));
-            }
         } else {
             Copy(CharLength(m_pos));
         }
@@ -228,12 +329,14 @@ private:
     // Copied unchanged up to )delimiter" or, without one, to the end of the input.
     bool CopyRawString(int delimiter) {
         const unsigned char* delim = m_in + m_pos + 1;
-        int j = m_pos + delimiter + 2;
         int end = m_n;
-        for (; j < m_n; ++j) {
-            if (Canceled())
+        for (int j = m_pos + delimiter + 2; j < m_n; ++j) {
+            j = Next(j, kRawStringStops);
+            if (j == kCanceled)
                 return false;
-            if (m_in[j] == ')' && j + delimiter + 1 < m_n && m_in[j + delimiter + 1] == kDoubleQuote &&
+            if (j == m_n)
+                break;
+            if (j + delimiter + 1 < m_n && m_in[j + delimiter + 1] == kDoubleQuote &&
                 std::memcmp(m_in + j + 1, delim, static_cast<size_t>(delimiter)) == 0) {
                 end = j + delimiter + 2;
                 break;
@@ -246,16 +349,12 @@ private:
 
     // The search starts after the opener, so its asterisk never closes the comment.
     bool SkipBlockComment() {
-        for (int j = m_pos + 2; j < m_n; ++j) {
-            if (Canceled())
-                return false;
-            if (m_in[j] == kStar && At(j + 1) == kSlash) {
-                m_pos = j + 2;
-                EndOfSpecial(m_pos);
-                return true;
-            }
-        }
-        m_pos = m_n;
+        const int j = NextCommentEnd(m_pos + 2);
+        if (j == kCanceled)
+            return false;
+        m_pos = j < m_n ? j + 2 : m_n;
+        if (j < m_n)
+            EndOfSpecial(m_pos);
         return true;
     }
 
@@ -265,8 +364,15 @@ private:
         bool backslash = false;
         int j = m_pos + 2;
         while (j < m_n) {
-            if (Canceled())
+            const int at = Next(j, LineCommentStops());
+            if (at == kCanceled)
                 return false;
+            // Every byte of the stretch skipped is a character of its own.
+            if (at > j)
+                backslash = m_in[at - 1] == kBackslash;
+            j = at;
+            if (j == m_n)
+                break;
             if (IsLineEnd(j)) {
                 if (!backslash) {
                     m_pos = j;
@@ -296,6 +402,8 @@ private:
     unsigned char m_quote = 0;
     bool m_lfKnown = false;
     bool m_hasLF = false;
+    bool m_leadBelow80 = false;
+    int m_nextPoll = 0;
 };
 
 // Length of the UTF-8 sequence that starts with b, 0 when b cannot start one.

@@ -3,7 +3,9 @@
 // The comment-removing transform on plain bytes. It has no platform dependency,
 // so that it also builds natively for fuzzing and sanitizers.
 
-// Asked before bytes are examined; answering true stops the pass.
+// Asked before the first byte is examined and then again at least every 64 KiB
+// examined, wherever the pass stands; answering true stops the pass. A poll costs
+// the pass nothing per byte, so it may be as dear as a look at a message queue.
 struct CancelPoll {
     bool (*canceled)(void* context);
     void* context;
@@ -18,7 +20,8 @@ typedef unsigned char LeadByteTable[256];
 // where comments, literals and line ends meet. out must have room for n bytes.
 // leadBytes is null for a byte-by-byte scan (UTF-8 and single-byte code pages).
 // Returns the number of bytes written, or -1 when the poll asked to stop.
-// Reads nothing at or beyond in[n] and allocates nothing.
+// Reads nothing at or beyond in[n] and allocates nothing. Bytes of out past the
+// result may have been used as scratch.
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
                       const LeadByteTable* leadBytes = nullptr);
 

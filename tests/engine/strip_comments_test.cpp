@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -98,20 +99,32 @@ struct CountingPoll {
     }
 };
 
-TEST(StripComments, CancelInsideLongCommentsIsSeen) {
-    const std::string block = "x /*" + std::string(10000, 'c') + "*/ y";
-    const std::string line = "x //" + std::string(10000, 'c') + "\r\ny";
-    const std::string literal = "x = \"" + std::string(10000, 'c') + "\";";
-    const std::string raw = "x = R\"(" + std::string(10000, 'c') + ")\";";
-    for (const std::string& text : {block, line, literal, raw}) {
-        CountingPoll counter;
-        counter.cancelAt = 5000;
-        const CancelPoll poll = {&CountingPoll::Canceled, &counter};
+// The pass asks the poll before its first byte and then at least every 64 KiB, in
+// every state; a cancel inside a long comment, literal or stretch of code is seen
+// at the next poll and nothing more is asked.
+TEST(StripComments, CancelInsideLongStretchesIsSeen) {
+    const int kLong = 1 << 20;
+    const std::string block = "x /*" + std::string(kLong, 'c') + "*/ y";
+    const std::string line = "x //" + std::string(kLong, 'c') + "\r\ny";
+    const std::string literal = "x = \"" + std::string(kLong, 'c') + "\";";
+    const std::string raw = "x = R\"(" + std::string(kLong, 'c') + ")\";";
+    const std::string code = std::string(kLong, 'c');
+    for (const std::string& text : {block, line, literal, raw, code}) {
         std::vector<unsigned char> out(text.size());
-        const int n = StripCommentsCore(reinterpret_cast<const unsigned char*>(text.data()),
-                                        static_cast<int>(text.size()), out.data(), poll);
-        EXPECT_EQ(n, -1);
-        EXPECT_EQ(counter.calls, 5000);
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        const int size = static_cast<int>(text.size());
+
+        CountingPoll never;
+        never.cancelAt = INT_MAX;
+        const CancelPoll counting = {&CountingPoll::Canceled, &never};
+        EXPECT_GE(StripCommentsCore(in, size, out.data(), counting), 0);
+        EXPECT_GE(never.calls, size / 0x10000 + 1) << text.substr(0, 8);
+
+        CountingPoll counter;
+        counter.cancelAt = 5;
+        const CancelPoll poll = {&CountingPoll::Canceled, &counter};
+        EXPECT_EQ(StripCommentsCore(in, size, out.data(), poll), -1);
+        EXPECT_EQ(counter.calls, 5) << text.substr(0, 8);
     }
 }
 

@@ -1,0 +1,124 @@
+#include "engine/strip_core.h"
+#include "engine/strip_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+int FindByteByByte(const unsigned char* in, int from, int to, const ScanSet& set) {
+    while (from < to && !InScanSet(in[from], set))
+        ++from;
+    return from;
+}
+
+// Every start and end around the 16-byte steps of the vector search, on bytes where
+// hits are rare and dense, with and without the top-bit stop.
+TEST(StripScan, FindsWhatAByteLoopFindsAtEveryOffset) {
+    std::mt19937 rng(7);
+    const ScanSet sets[] = {
+        {'/', '"', '\'', '\'', false},
+        {'*', '*', '*', '*', false},
+        {'"', '\\', '\r', '\n', true},
+        {'\r', '\n', '\n', '\n', true},
+    };
+    for (int density : {2, 40, 1000}) {
+        std::vector<unsigned char> bytes(200);
+        for (unsigned char& b : bytes) {
+            const unsigned r = rng();
+            b = r % density == 0 ? "/*\"'\\\r\n\x80\xff"[r / density % 9]
+                                 : static_cast<unsigned char>('a' + r % 26);
+        }
+        for (const ScanSet& set : sets)
+            for (int from = 0; from < 40; ++from)
+                for (int to = from; to <= static_cast<int>(bytes.size()); ++to)
+                    ASSERT_EQ(FindInScanSet(bytes.data(), from, to, set),
+                              FindByteByByte(bytes.data(), from, to, set))
+                        << "density " << density << " from " << from << " to " << to;
+    }
+}
+
+// The search must stop at the end it is given: the byte there would be a hit.
+TEST(StripScan, NeverLooksAtOrPastTheEnd) {
+    for (int n = 0; n < 64; ++n) {
+        std::vector<unsigned char> bytes(n + 16, '/');
+        for (int i = 0; i < n; ++i)
+            bytes[i] = 'x';
+        EXPECT_EQ(FindInScanSet(bytes.data(), 0, n, {'/', '/', '/', '/', true}), n);
+    }
+}
+
+TEST(StripScan, LowestSetBitOfEveryPowerOfTwo) {
+    for (int bit = 0; bit < 32; ++bit) {
+        EXPECT_EQ(LowestSetBit(1u << bit), bit);
+        EXPECT_EQ(LowestSetBit(0xFFFFFFFFu << bit), bit);
+    }
+}
+
+// The pass's runs end at every offset around the search's 16-byte steps: the byte
+// that matters first, last or alone in a step, and runs that end at the input's end.
+struct Shape {
+    const char* name;
+    std::string (*input)(int m);
+    std::string (*output)(int m);
+    bool shiftJis;
+};
+
+std::string Repeat(int m, char c) {
+    return std::string(static_cast<size_t>(m), c);
+}
+
+const Shape kShapes[] = {
+    {"block comment", [](int m) { return "/*" + Repeat(m, 'x') + "*/b"; },
+     [](int) { return std::string("b"); }},
+    {"asterisks in a block comment", [](int m) { return "/*" + Repeat(m, '*') + "*/b"; },
+     [](int) { return std::string("b"); }},
+    {"open block comment", [](int m) { return "/*" + Repeat(m, 'x'); }, [](int) { return std::string(); }},
+    {"line comment", [](int m) { return "//" + Repeat(m, 'x') + "\r\nz"; },
+     [](int) { return std::string("\r\nz"); }},
+    {"spliced line comment",
+     [](int m) { return "//" + Repeat(m, 'x') + "\\\r\n" + Repeat(m, 'y') + "\r\nz"; },
+     [](int) { return std::string("\r\nz"); }},
+    {"backslash inside a line comment", [](int m) { return "//" + Repeat(m, 'x') + "\\x\r\nz"; },
+     [](int) { return std::string("\r\nz"); }},
+    {"string with escapes",
+     [](int m) { return "\"" + Repeat(m, 's') + "\\\"" + Repeat(m, 't') + "\"//c\r\n"; },
+     [](int m) { return "\"" + Repeat(m, 's') + "\\\"" + Repeat(m, 't') + "\"\r\n"; }},
+    {"string ended by its line", [](int m) { return "\"" + Repeat(m, 's') + "\n//c"; },
+     [](int m) { return "\"" + Repeat(m, 's') + "\n"; }},
+    {"raw string", [](int m) { return "R\"d(" + Repeat(m, ')') + ")d\"//c"; },
+     [](int m) { return "R\"d(" + Repeat(m, ')') + ")d\""; }},
+    {"code", [](int m) { return Repeat(m, 'k') + "/x/" + Repeat(m, 'k'); },
+     [](int m) { return Repeat(m, 'k') + "/x/" + Repeat(m, 'k'); }},
+    // In Shift_JIS 0x81 0x5C is one character: its second byte is no backslash.
+    {"double-byte character before a line end", [](int m) { return "//" + Repeat(m, 'x') + "\x81\\\r\nb"; },
+     [](int) { return std::string("\r\nb"); }, true},
+    {"double-byte character before a quote", [](int m) { return "\"" + Repeat(m, 's') + "\x81\\\"//c\r\n"; },
+     [](int m) { return "\"" + Repeat(m, 's') + "\x81\\\"\r\n"; }, true},
+};
+
+TEST(StripScan, RunsEndingAtEveryOffsetGiveTheRulesResult) {
+    LeadByteTable shiftJis = {};
+    for (int b = 0; b < 256; ++b)
+        shiftJis[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const CancelPoll none = {nullptr, nullptr};
+    for (const Shape& shape : kShapes)
+        for (int pad = 0; pad < 20; ++pad)
+            for (int m = 0; m < 50; ++m) {
+                const std::string text = Repeat(pad, 'a') + shape.input(m);
+                const std::string expected = Repeat(pad, 'a') + shape.output(m);
+                // Exactly sized, so that a read past the input is a read past the block.
+                std::vector<unsigned char> in(text.begin(), text.end());
+                std::vector<unsigned char> out(text.size());
+                const int n = StripCommentsCore(in.data(), static_cast<int>(in.size()), out.data(), none,
+                                                shape.shiftJis ? &shiftJis : nullptr);
+                ASSERT_GE(n, 0);
+                ASSERT_EQ(std::string(out.begin(), out.begin() + n), expected)
+                    << shape.name << ", pad " << pad << ", run " << m;
+            }
+}
+
+} // namespace
