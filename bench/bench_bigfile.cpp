@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
     CSlimEngine engine;
     engine.m_hChkKeepTime = options.KeepTime();
     engine.m_hChkSubFolder = options.SubFolders();
-    const size_t peakAtStart = PeakWorkingSet();
-
+    size_t peakAtStart = 0;
     if (!CopyFileA(pristine, work, FALSE))
         return 1;
     double whole = 0;
@@ -58,6 +57,8 @@ int main(int argc, char** argv) {
         CProgressDlg progress;
         BenchProgress window(&progress);
         progress.SetRange(0, 1);
+        // What the process holds with its windows up, before the file is read.
+        peakAtStart = PeakWorkingSet();
         const double t0 = Now();
         const int result = engine.SlimFile(work, &progress);
         whole = Now() - t0;

@@ -2,7 +2,7 @@
 // next to a bare loop in the same process that opens, reads and rewrites the same
 // target files unchanged: what the file system alone costs.
 //
-// bench_tree.exe TREE   (TREE a fresh copy: it is slimmed)
+// bench_tree.exe TREE [breakdown]   (TREE a fresh copy: it is slimmed)
 #include "bench_util.h"
 
 #include "engine/slim_buffers.h"
@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,48 +64,11 @@ int BareWalk(CSlimEngine& names, const std::string& folder, std::vector<std::str
     return count;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: bench_tree TREE\n");
-        return 2;
-    }
-    const std::string tree = argv[1];
-    const size_t peakAtStart = PeakWorkingSet();
-
-    BenchOptions options;
-    CSlimEngine engine;
-    engine.m_hChkKeepTime = options.KeepTime();
-    engine.m_hChkSubFolder = options.SubFolders();
-
-    const double b0 = Now();
-    std::vector<std::string> paths;
-    const int bare = BareWalk(engine, tree, &paths);
-    const double b1 = Now();
-
-    const double c0 = Now();
-    const int targets = engine.CountTargets(tree.c_str());
-    const double c1 = Now();
-
-    CProgressDlg progress;
-    BenchProgress window(&progress);
-    progress.SetRange(0, targets);
-    progress.SetStep(1);
-    const double s0 = Now();
-    const int result = engine.SlimFolder(tree.c_str(), &progress);
-    const double s1 = Now();
-    const int stepped =
-        static_cast<int>(SendMessageA(GetDlgItem(progress.m_hDlg, IDC_PROGRESS), PBM_GETPOS, 0, 0));
-
-    printf("window=%s\n", BenchProgress::Kind());
-    printf("bare_files=%d bare_s=%.3f bare_fps=%.1f\n", bare, b1 - b0, bare / (b1 - b0));
-    printf("count_targets=%d count_s=%.3f\n", targets, c1 - c0);
-    printf("slim_result=%d slim_stepped=%d slim_s=%.3f slim_fps=%.1f\n", result, stepped, s1 - s0,
-           targets / (s1 - s0));
-    // Where a slimmed file's time goes, over the now slimmed tree (whose files no
-    // longer shrink): the second look-up of each entry, SlimFile without a record and
-    // with the record and its window, and the window calls that SlimFile makes.
+// Where a slimmed file's time goes, over the now slimmed tree (whose files no
+// longer shrink): the second look-up of each entry, SlimFile without a record and
+// with the record and its window, and the window calls that SlimFile makes.
+void Breakdown(CSlimEngine& engine, CProgressDlg& progress, const std::vector<std::string>& paths,
+               double bareSeconds) {
     const double per = 1e6 / paths.size();
     double t = Now();
     for (const std::string& p : paths)
@@ -126,6 +90,15 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < paths.size(); ++i)
         progress.StepIt();
     printf("us_stepit=%.0f\n", (Now() - t) * per);
+    HWND bar = GetDlgItem(progress.m_hDlg, IDC_PROGRESS);
+    t = Now();
+    for (size_t i = 0; i < paths.size(); ++i)
+        SendMessageA(bar, PBM_STEPIT, 0, 0);
+    printf("us_pbm_stepit=%.0f\n", (Now() - t) * per);
+    t = Now();
+    for (size_t i = 0; i < paths.size(); ++i)
+        progress.SetPercent(static_cast<int>(i));
+    printf("us_setpercent=%.0f\n", (Now() - t) * per);
     t = Now();
     MSG msg;
     for (size_t i = 0; i < paths.size(); ++i)
@@ -134,7 +107,50 @@ int main(int argc, char** argv) {
             DispatchMessageA(&msg);
         }
     printf("us_peekmessage=%.0f\n", (Now() - t) * per);
-    printf("us_bare_loop=%.0f\n", (b1 - b0) * per);
+    printf("us_bare_loop=%.0f\n", bareSeconds * per);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: bench_tree TREE\n");
+        return 2;
+    }
+    const std::string tree = argv[1];
+    BenchOptions options;
+    CSlimEngine engine;
+    engine.m_hChkKeepTime = options.KeepTime();
+    engine.m_hChkSubFolder = options.SubFolders();
+    CProgressDlg progress;
+    BenchProgress window(&progress);
+    // What the process holds with its windows up, before any file is read.
+    const size_t peakAtStart = PeakWorkingSet();
+
+    const double b0 = Now();
+    std::vector<std::string> paths;
+    const int bare = BareWalk(engine, tree, &paths);
+    const double b1 = Now();
+
+    const double c0 = Now();
+    const int targets = engine.CountTargets(tree.c_str());
+    const double c1 = Now();
+
+    progress.SetRange(0, targets);
+    progress.SetStep(1);
+    const double s0 = Now();
+    const int result = engine.SlimFolder(tree.c_str(), &progress);
+    const double s1 = Now();
+    const int stepped =
+        static_cast<int>(SendMessageA(GetDlgItem(progress.m_hDlg, IDC_PROGRESS), PBM_GETPOS, 0, 0));
+
+    printf("window=%s\n", BenchProgress::Kind());
+    printf("bare_files=%d bare_s=%.3f bare_fps=%.1f\n", bare, b1 - b0, bare / (b1 - b0));
+    printf("count_targets=%d count_s=%.3f\n", targets, c1 - c0);
+    printf("slim_result=%d slim_stepped=%d slim_s=%.3f slim_fps=%.1f\n", result, stepped, s1 - s0,
+           targets / (s1 - s0));
+    if (argc > 2 && strcmp(argv[2], "breakdown") == 0)
+        Breakdown(engine, progress, paths, b1 - b0);
     printf("peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", Mebibytes(peakAtStart), Mebibytes(PeakWorkingSet()));
     return result == 0 && bare == targets ? 0 : 1;
 }

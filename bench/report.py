@@ -76,18 +76,19 @@ def main():
             'the counting pass before it, not in the files/s')
         largest = max(int(line.split()[1]) for line in open(os.path.join(data, 'corpus.idx')))
         row('peak working set after the tree', f'{peak:.1f} MiB', '',
-            f'{start:.1f} MiB at start; goal below {2 * largest / 2**20 + 16:.1f} MiB (largest file {largest / 2**20:.2f} MiB)')
+            f'{start:.1f} MiB with the windows up before any file; goal below {2 * largest / 2**20 + 16:.1f} MiB (largest file {largest / 2**20:.2f} MiB)')
 
     big = os.path.join(results, 'bigfile.txt')
     if os.path.exists(big):
         b = values(big)
         row('100 MiB file: `SlimFile` s', b['big_slim_s'], '', 'CR LF, read + strip + rewrite')
         row('peak working set after the 100 MiB file', f"{num(b, 'peak_ws_mib'):.1f} MiB", '',
-            f"{num(b, 'peak_ws_start_mib'):.1f} MiB at start; goal below 216 MiB")
+            f"{num(b, 'peak_ws_start_mib'):.1f} MiB with the windows up before the file; goal below 216 MiB")
         row('cancel during the 100 MiB file: ms to -1', f"median {b['cancel_median_ms']}, max {b['cancel_max_ms']}", '',
             f"{b['cancel_seen']} cancels seen, {b['cancel_after_rewrite']} posted after the rewrite began")
 
-    print(f'Machine: {command(["sh", "-c", "lscpu | sed -n s/^Model\\ name:\\ *//p"])}, {os.cpu_count()} cores, '
+    cpu = command(['sh', '-c', 'lscpu | sed -n "s/^Model name: *//p"'])
+    print(f'Machine: {cpu}, {os.cpu_count()} cores, '
           f'{os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30:.0f} GiB; {platform.platform()}; '
           f'{command(["wine", "--version"])}; {command(["gcc", "--version"])}; node {command(["node", "--version"])}; '
           f'load average at the end {os.getloadavg()[0]:.1f}')
@@ -95,6 +96,25 @@ def main():
     print('| measure | LF | CR LF | how |')
     print('|---|---|---|---|')
     print('\n'.join(rows))
+
+    if trees and 'us_isfolder' in trees[0]:
+        x = trees[0]
+        print()
+        print('Where one file of the tree goes (round 1, microseconds per file):')
+        print()
+        print('| step | us |')
+        print('|---|---|')
+        for key, what in [('us_bare_loop', 'bare loop: open, read, rewrite, close'),
+                          ('us_isfolder', '`IsFolder` on each entry'),
+                          ('us_slimfile_no_record', '`SlimFile` without a progress record'),
+                          ('us_slimfile_window', '`SlimFile` with the record and its window'),
+                          ('us_setcaption', '`SetCaption` with the window'),
+                          ('us_stepit', '`StepIt` with the window'),
+                          ('us_pbm_stepit', '`PBM_STEPIT` alone'),
+                          ('us_setpercent', '`SetPercent` alone'),
+                          ('us_peekmessage', '`PeekMessageA` on an empty queue')]:
+            if key in x:
+                print(f'| {what} | {x[key]} |')
 
 
 if __name__ == '__main__':
