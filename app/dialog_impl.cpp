@@ -37,7 +37,8 @@ bool ReturnsResultDirectly(UINT message) {
 
 } // namespace
 
-INT_PTR CALLBACK CDialogImplBase::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+INT_PTR CALLBACK CDialogImplBase::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) noexcept {
     CDialogImplBase* self;
     if (message == WM_INITDIALOG) {
         self = reinterpret_cast<CDialogImplBase*>(lParam);

@@ -10,8 +10,8 @@ class CDialogImplBase : public CWindow {
 public:
     // The message map: TRUE when the message was handled, its result in result.
     // Only map 0, the default one, is used by this program.
-    virtual BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                      DWORD mapId = 0) = 0;
+    virtual BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      LRESULT& result, DWORD mapId = 0) = 0;
     virtual ~CDialogImplBase() = default;
     virtual DLGPROC GetDialogProc() { return DialogProc; }
     // Runs after the window is gone; the object may then be reused or deleted.
@@ -33,8 +33,7 @@ private:
     LPARAM m_initParam = 0;
 };
 
-template <class T>
-class CDialogImpl : public CDialogImplBase {
+template <class T> class CDialogImpl : public CDialogImplBase {
 public:
     INT_PTR DoModal(HWND parent = ::GetActiveWindow(), LPARAM initParam = 0) {
         return DoModalTemplate(static_cast<WORD>(T::IDD), parent, initParam);

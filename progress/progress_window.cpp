@@ -13,7 +13,8 @@ int CProgressDlg::Create(HWND owner) {
     m_hWndOwner = owner;
     if (IsWindowEnabled(owner))
         EnableWindow(owner, FALSE);
-    m_hDlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PROGRESS), owner, ProgressDlgProc, 0);
+    m_hDlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PROGRESS), owner,
+                                ProgressDlgProc, 0);
     // A window that cannot reach its record could not cancel: treat it as not made.
     if (m_hDlg && !SetPropA(m_hDlg, kRecordProperty, this)) {
         DestroyWindow(m_hDlg);

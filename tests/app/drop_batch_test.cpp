@@ -63,7 +63,8 @@ TEST_F(DropBatch, FoldersAndFilesAreSlimmedInDropOrderWithTheRangeTheirCount) {
 
 TEST_F(DropBatch, NoTargetsGivesAnEmptyRangeAndFinished) {
     WriteBytes(m_dir / "a.txt", kSource);
-    for (std::vector<std::string> drop : {std::vector<std::string>{m_dir / "a.txt"}, std::vector<std::string>{}}) {
+    for (std::vector<std::string> drop :
+         {std::vector<std::string>{m_dir / "a.txt"}, std::vector<std::string>{}}) {
         CMainDlg dlg;
         BatchRun run;
         run.drop = drop;
@@ -117,8 +118,8 @@ TEST_F(DropBatch, OptionsAreReadAtTheMomentOfUse) {
     WriteBytes(m_dir / "top\\sub\\b.c", kSource);
     const FILETIME old = {0x2A69C000, 0x01D2F3B6}; // some time in 2017
     {
-        HANDLE f = CreateFileA((m_dir / "top\\a.c").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+        HANDLE f = CreateFileA((m_dir / "top\\a.c").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                               0, nullptr);
         ASSERT_NE(f, INVALID_HANDLE_VALUE);
         SetFileTime(f, &old, &old, &old);
         CloseHandle(f);
@@ -178,8 +179,8 @@ TEST_F(DropBatch, ADropDuringABatchIsReleasedAndDoesNothing) {
     run.onCaption = [&](const std::string& caption, HWND progress) {
         if (caption == "a.c") {
             lateDrops.push_back(MakeDrop({late}));
-            PostMessageA(GetWindow(progress, GW_OWNER), WM_DROPFILES, reinterpret_cast<WPARAM>(lateDrops.back()),
-                         0);
+            PostMessageA(GetWindow(progress, GW_OWNER), WM_DROPFILES,
+                         reinterpret_cast<WPARAM>(lateDrops.back()), 0);
         }
     };
     run.Run(m_dlg);

@@ -19,8 +19,8 @@ TEST(DropReadOnly, AReadOnlyFileDroppedFirstStopsTheBatchWithTheRestUntouched) {
     BatchRun run;
     run.drop = {dir / "locked.c", dir / "f", dir / "b.h"};
     run.Run(dlg);
-    EXPECT_EQ(run.boxes,
-              (std::vector<std::string>{"Vellisk: Are you sure to slim your files?", "Vellisk: It was canceled."}));
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{"Vellisk: Are you sure to slim your files?",
+                                                   "Vellisk: It was canceled."}));
     EXPECT_EQ(run.rangeHigh, 3);
     EXPECT_EQ(ReadBytes(dir / "locked.c"), kSource);
     EXPECT_EQ(ReadBytes(dir / "f\\a.c"), kSource);

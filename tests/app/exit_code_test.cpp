@@ -54,8 +54,8 @@ TEST(ExitCode, IsTheMainDialogsResult) {
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process))
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process))
             << command;
         Found found = {process.dwProcessId, nullptr};
         for (int i = 0; i < 300 && !found.window; ++i) {

@@ -79,7 +79,8 @@ TEST_F(MainDialog, StartsCentredWithBothOptionsCheckedTheInfoFilledAndTheFocusOn
         keep = static_cast<int>(SendDlgItemMessageA(dlg, IDC_KEEP_TIMESTAMP, BM_GETCHECK, 0, 0));
         sub = static_cast<int>(SendDlgItemMessageA(dlg, IDC_SUBFOLDERS, BM_GETCHECK, 0, 0));
         info = WindowText(GetDlgItem(dlg, IDC_INFO));
-        buttonsHidden = !IsWindowVisible(GetDlgItem(dlg, IDOK)) && !IsWindowVisible(GetDlgItem(dlg, IDCANCEL)) &&
+        buttonsHidden = !IsWindowVisible(GetDlgItem(dlg, IDOK)) &&
+                        !IsWindowVisible(GetDlgItem(dlg, IDCANCEL)) &&
                         !IsWindowVisible(GetDlgItem(dlg, ID_APP_ABOUT));
         EXPECT_EQ(m_dlg.m_hChkKeepTime, GetDlgItem(dlg, IDC_KEEP_TIMESTAMP));
         EXPECT_EQ(m_dlg.m_hChkSubFolder, GetDlgItem(dlg, IDC_SUBFOLDERS));
@@ -122,7 +123,8 @@ const EndCase kEnd[] = {
      IDCANCEL},
     {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
     // Only the command id counts, not the notification code.
-    {"IDOK with a notification code", [](HWND d) { PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 7), 0); }, IDOK},
+    {"IDOK with a notification code", [](HWND d) { PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, 7), 0); },
+     IDOK},
 };
 
 TEST_F(MainDialog, EnterEndsWithOkEscapeAndTheCloseBoxWithCancel) {
@@ -132,7 +134,8 @@ TEST_F(MainDialog, EnterEndsWithOkEscapeAndTheCloseBoxWithCancel) {
 
 TEST_F(MainDialog, OtherCommandsChangeNothing) {
     const INT_PTR result = Run([](HWND d) {
-        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_KEEP_TIMESTAMP, BN_CLICKED), 0); // a notification, not a click
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_KEEP_TIMESTAMP, BN_CLICKED),
+                     0); // a notification, not a click
         PostMessageA(d, WM_COMMAND, 4242, 0);
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_INFO, EN_CHANGE), 0);
         Later([d] { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
@@ -174,7 +177,6 @@ TEST_F(MainDialog, AboutBoxOpensModallyOverTheMainWindowAndClosesAgain) {
         auto open = [&](HWND d) {
             main = d;
             PostMessageA(d, WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, BN_CLICKED), 0);
-
         };
         // The About box's loop has ended when it is destroyed: go on in the main loop.
         onOtherGone = [&](HWND w) {

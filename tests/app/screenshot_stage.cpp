@@ -25,7 +25,9 @@ HWND g_about = nullptr;
 int g_captions = 0;
 WNDPROC g_captionProc = nullptr;
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // Keeps the windows painted until the photograph is taken.
 void Hold() {

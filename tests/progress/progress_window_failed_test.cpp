@@ -7,8 +7,8 @@
 namespace {
 
 TEST(ProgressWindowFailed, LeavesTheOwnerEnabledAndTheRecordWithoutWindow) {
-    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(owner, nullptr);
     CProgressDlg* const before = g_pProgress;
     for (bool disabledBefore : {false, true}) {

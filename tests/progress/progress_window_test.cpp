@@ -155,10 +155,10 @@ const CentreCase kCentre[] = {
 TEST_F(ProgressWindow, CenterOnOwnerUsesTheOwnersOuterRectangle) {
     for (const CentreCase& c : kCentre) {
         HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, c.owner.left, c.owner.top,
-                                     c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, nullptr, nullptr,
-                                     GetModuleHandleA(nullptr), nullptr);
-        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 5, 5, c.window.cx, c.window.cy, nullptr, nullptr,
-                                      GetModuleHandleA(nullptr), nullptr);
+                                     c.owner.right - c.owner.left, c.owner.bottom - c.owner.top, nullptr,
+                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 5, 5, c.window.cx, c.window.cy, nullptr,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_TRUE(owner && window);
         CProgressDlg progress;
         progress.m_hDlg = window;

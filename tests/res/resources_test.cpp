@@ -64,8 +64,7 @@ private:
         m_pos = pos;
         return w;
     }
-    template <typename T>
-    T Take() {
+    template <typename T> T Take() {
         T value{};
         if (m_pos + sizeof(T) > m_blob.size) {
             m_ok = false;
@@ -224,14 +223,15 @@ TEST(Resources, MainDialogTemplate) {
     EXPECT_EQ(d.charset, 0);
     const DWORD hidden = WS_CHILD | WS_TABSTOP;
     const DWORD shown = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    ExpectControls(d, {
-        {IDOK, kButton, u"O&K", hidden | BS_DEFPUSHBUTTON, 0, 7, 60, 50, 14},
-        {IDCANCEL, kButton, u"ｷｬﾝｾﾙ(&C)", hidden | BS_PUSHBUTTON, 0, 62, 60, 50, 14},
-        {57664, kButton, u"ﾊﾞｰｼﾞｮﾝ情報(&A)...", hidden | BS_PUSHBUTTON, 0, 117, 60, 50, 14},
-        {1000, kButton, u"タイムスタンプを変更しない", shown | BS_AUTOCHECKBOX, 0, 7, 7, 109, 10},
-        {1001, kButton, u"サブフォルダ以下も有効にする", shown | BS_AUTOCHECKBOX, 0, 7, 17, 113, 10},
-        {1002, kEdit, u"", shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY, 0, 7, 45, 160, 29},
-    });
+    ExpectControls(
+        d, {
+               {IDOK, kButton, u"O&K", hidden | BS_DEFPUSHBUTTON, 0, 7, 60, 50, 14},
+               {IDCANCEL, kButton, u"ｷｬﾝｾﾙ(&C)", hidden | BS_PUSHBUTTON, 0, 62, 60, 50, 14},
+               {57664, kButton, u"ﾊﾞｰｼﾞｮﾝ情報(&A)...", hidden | BS_PUSHBUTTON, 0, 117, 60, 50, 14},
+               {1000, kButton, u"タイムスタンプを変更しない", shown | BS_AUTOCHECKBOX, 0, 7, 7, 109, 10},
+               {1001, kButton, u"サブフォルダ以下も有効にする", shown | BS_AUTOCHECKBOX, 0, 7, 17, 113, 10},
+               {1002, kEdit, u"", shown | ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY, 0, 7, 45, 160, 29},
+           });
     // The half-width katakana are the half-width forms, not the full-width ones.
     EXPECT_EQ(d.controls[1].text[0], 0xFF77);
 }
@@ -247,10 +247,11 @@ TEST(Resources, AboutBoxTemplate) {
     EXPECT_EQ(d.face, u"ＭＳ ゴシック");
     EXPECT_EQ(d.points, 9);
     ExpectControls(d, {
-        {IDOK, kButton, u"O&K", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 130, 81, 50, 14},
-        {-1, kStatic, u"#128", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 55, 26, 18, 20},
-        {-1, kButton, u"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 7, 7, 115, 88},
-    });
+                          {IDOK, kButton, u"O&K", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0,
+                           130, 81, 50, 14},
+                          {-1, kStatic, u"#128", WS_CHILD | WS_VISIBLE | SS_ICON, 0, 55, 26, 18, 20},
+                          {-1, kButton, u"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 7, 7, 115, 88},
+                      });
 }
 
 TEST(Resources, ProgressWindowTemplate) {
@@ -266,13 +267,15 @@ TEST(Resources, ProgressWindowTemplate) {
     EXPECT_EQ(d.weight, 700);
     EXPECT_EQ(d.italic, 0);
     EXPECT_EQ(d.charset, 0);
-    ExpectControls(d, {
-        {IDOK, kButton, u"OK", WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 177, 7, 20, 14},
-        {IDCANCEL, kButton, u"Cencel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 78, 49, 50, 14},
-        {1001, kStatic, u"CAPTION", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 58, 10, 86, 8},
-        {1002, kStatic, u"%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 93, 21, 16, 8},
-        {1003, u"msctls_progress32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 7, 33, 190, 14},
-    });
+    ExpectControls(
+        d, {
+               {IDOK, kButton, u"OK", WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 177, 7, 20, 14},
+               {IDCANCEL, kButton, u"Cencel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 78, 49,
+                50, 14},
+               {1001, kStatic, u"CAPTION", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 58, 10, 86, 8},
+               {1002, kStatic, u"%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 93, 21, 16, 8},
+               {1003, u"msctls_progress32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 7, 33, 190, 14},
+           });
 }
 
 #pragma pack(push, 2)
@@ -342,8 +345,8 @@ TEST(Resources, VersionBlock) {
     EXPECT_EQ(fixed->dwFileType, 2u);
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &length));
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &length));
     ASSERT_EQ(length, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 1200);
@@ -363,9 +366,9 @@ TEST(Resources, ManifestLoadsCommonControlsSix) {
     Blob manifest = Resource(MAKEINTRESOURCEW(24) /* RT_MANIFEST */, 1);
     ASSERT_NE(manifest.data, nullptr);
     const std::string text(reinterpret_cast<const char*>(manifest.data), manifest.size);
-    for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-                             "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"",
-                             "language=\"*\""})
+    for (const char* part :
+         {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
+          "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 
     // The manifest takes effect: the side-by-side copy is the one loaded. Its

@@ -30,7 +30,8 @@ LRESULT CALLBACK CbtWatch::Hook(int code, WPARAM wParam, LPARAM lParam) {
         HWND window = reinterpret_cast<HWND>(wParam);
         if (code == HCBT_ACTIVATE && watch->onActivate)
             watch->onActivate(window);
-        else if (code == HCBT_DESTROYWND && watch->onDestroy && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
+        else if (code == HCBT_DESTROYWND && watch->onDestroy &&
+                 !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD))
             watch->onDestroy(window);
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -48,7 +49,9 @@ std::string ClassName(HWND window) {
     return name;
 }
 
-bool IsMessageBox(HWND window) { return ClassName(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr; }
+bool IsMessageBox(HWND window) {
+    return ClassName(window) == "#32770" && GetDlgItem(window, 0xFFFF) != nullptr;
+}
 
 std::string MessageBoxText(HWND box) {
     char text[1024] = {};
@@ -82,8 +85,8 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
 TextLog::TextLog(HWND control) : m_control(control) {
     EXPECT_NE(control, nullptr);
     SetPropA(control, kTextLogProperty, this);
-    m_oldProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+    m_oldProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
 }
 
 TextLog::~TextLog() {
