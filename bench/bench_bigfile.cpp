@@ -1,11 +1,13 @@
-// One 100 MiB file slimmed by the real SlimFile with a progress window: its time and
-// the peak working set after it; then cancels posted to the window's Cancel button at
-// points spread over the file's processing, and how long SlimFile took to give up.
+// One 100 MiB file slimmed by the real SlimFile with a progress window: its time, its
+// phases and the peak working set after it; then cancels posted to the window's Cancel
+// button at points spread over its read and strip, and how long SlimFile took to give up.
 //
 // bench_bigfile.exe PRISTINE WORK CANCELS   (WORK is overwritten from PRISTINE)
 #include "bench_util.h"
 
+#include "engine/slim_buffers.h"
 #include "engine/slim_engine.h"
+#include "engine/strip_comments.h"
 #include "progress/progress_dlg.h"
 
 #include <algorithm>
@@ -32,6 +34,21 @@ DWORD WINAPI PostCancel(void* context) {
     plan->postedAt = Now();
     PostMessageA(plan->button, BM_CLICK, 0, 0);
     return 0;
+}
+
+// The file's bytes into the engine's input buffer, as SlimFile reads them. Seconds.
+double TimeRead(const char* path) {
+    const double t0 = Now();
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD got = 0;
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    g_nFileSize = static_cast<int>(GetFileSize(file, nullptr));
+    ReadFile(file, g_InBuf, static_cast<DWORD>(g_nFileSize), &got, nullptr);
+    CloseHandle(file);
+    g_InBuf[g_nFileSize] = 0;
+    return Now() - t0;
 }
 
 } // namespace
@@ -72,6 +89,19 @@ int main(int argc, char** argv) {
     printf("big_slim_s=%.3f peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", whole, Mebibytes(peakAtStart),
            Mebibytes(peakAfter));
 
+    // The phases of that file: a cancel can only stop it before its rewrite begins.
+    const double read = TimeRead(pristine);
+    double strip = 0;
+    {
+        CProgressDlg progress;
+        BenchProgress window(&progress);
+        const double t0 = Now();
+        StripComments(g_InBuf, g_nFileSize, g_OutBuf, &progress);
+        strip = Now() - t0;
+    }
+    printf("big_read_s=%.3f big_strip_s=%.3f big_rewrite_s=%.3f\n", read, strip, whole - read - strip);
+
+    // Cancels posted at points spread over the read and the strip.
     std::vector<double> latencies;
     int late = 0;
     for (int k = 0; k < cancels; ++k) {
@@ -81,7 +111,7 @@ int main(int argc, char** argv) {
         BenchProgress window(&progress);
         progress.SetRange(0, 1);
         CancelPlan plan = {window.CancelButton(), CreateEventA(nullptr, TRUE, FALSE, nullptr),
-                           whole * (k + 0.5) / cancels, 0};
+                           (read + strip) * (k + 0.5) / cancels, 0};
         HANDLE poster = CreateThread(nullptr, 0, PostCancel, &plan, 0, nullptr);
         SetEvent(plan.started);
         const int result = engine.SlimFile(work, &progress);
@@ -92,7 +122,7 @@ int main(int argc, char** argv) {
         if (result < 0)
             latencies.push_back(returned - plan.postedAt);
         else
-            ++late; // posted after the rewrite had begun: the next file would see it
+            ++late; // arrived after the rewrite had begun: the next file would see it
     }
     double worst = 0;
     for (double l : latencies)

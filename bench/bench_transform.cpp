@@ -9,6 +9,7 @@
 #include "bench_util.h"
 
 #include "engine/strip_comments.h"
+#include "engine/strip_core.h"
 #include "progress/progress_dlg.h"
 
 #include <cstdio>
@@ -31,6 +32,10 @@ bool ReadSizes(const char* path, int column, std::vector<size_t>* sizes) {
     }
     fclose(f);
     return true;
+}
+
+bool PollRecord(void* context) {
+    return PollCanceled(static_cast<CProgressDlg*>(context));
 }
 
 } // namespace
@@ -80,7 +85,11 @@ int main(int argc, char** argv) {
     progress.SetRange(0, static_cast<int>(sizes.size()));
     progress.SetStep(1);
 
-    std::vector<double> strip, copy;
+    // StripComments as SlimFile calls it, the pure pass alone with the same poll of
+    // the same record (what the code-page set-up of each call costs is the
+    // difference), and memcpy of the whole buffer.
+    const CancelPoll poll = {&PollRecord, &progress};
+    std::vector<double> strip, core, copy;
     long long written = 0;
     for (int r = 0; r <= runs; ++r) {
         const double t0 = Now();
@@ -95,12 +104,16 @@ int main(int argc, char** argv) {
             written += n;
         }
         const double t1 = Now();
-        memcpy(out, in, span);
+        for (size_t i = 0; i < sizes.size(); ++i)
+            StripCommentsCore(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i], poll);
         const double t2 = Now();
+        memcpy(out, in, span);
+        const double t3 = Now();
         // The first round only warms the caches and the window.
         if (r > 0) {
             strip.push_back(t1 - t0);
-            copy.push_back(t2 - t1);
+            core.push_back(t2 - t1);
+            copy.push_back(t3 - t2);
         }
     }
 
@@ -109,7 +122,8 @@ int main(int argc, char** argv) {
     printf("files=%u bytes=%u out=%lld runs=%d\n", static_cast<unsigned>(sizes.size()),
            static_cast<unsigned>(total), written, runs);
     printf("strip_mbps=%.1f\n", mb / Median(strip));
-    printf("memcpy_mbps=%.1f\n", mb / Median(copy));
+    printf("core_mbps=%.1f\n", mb / Median(core));
+    printf("memcpy_mbps=%.1f\n", static_cast<double>(span) / 1e6 / Median(copy));
     printf("strip_runs_s=");
     for (double t : strip)
         printf("%.4f ", t);

@@ -50,6 +50,9 @@ def main():
     row('corpus', *[f"{t[v]['files']} files, {mb[v]:.1f} MB" for v in ('lf', 'crlf')])
     row('`StripComments` MB/s (median)', *both(lambda v: num(t[v], 'strip_mbps')),
         f"i686 under Wine, record + {t['lf']['window']}, median of {t['lf']['runs']}")
+    if 'core_mbps' in t['lf']:
+        row('`StripCommentsCore` alone MB/s', *both(lambda v: num(t[v], 'core_mbps')),
+            'the pure pass, same poll; the gap is the per-call code-page set-up')
     row('`memcpy` MB/s, same buffer, same process', *both(lambda v: num(t[v], 'memcpy_mbps')))
     row('`StripComments` / `memcpy`', *both(lambda v: 100 * num(t[v], 'strip_mbps') / num(t[v], 'memcpy_mbps'), '{:.1f} %'))
     row('`gcc -fpreprocessed -dD -E -P` MB/s', *both(lambda v: num(g[v], 'gcc_mbps')), 'native, whole corpus as one file')
@@ -81,11 +84,13 @@ def main():
     big = os.path.join(results, 'bigfile.txt')
     if os.path.exists(big):
         b = values(big)
-        row('100 MiB file: `SlimFile` s', b['big_slim_s'], '', 'CR LF, read + strip + rewrite')
+        row('100 MiB file: `SlimFile` s', b['big_slim_s'], '',
+            f"CR LF: read {b.get('big_read_s', '?')} s, strip {b.get('big_strip_s', '?')} s, "
+            f"rewrite and the rest {b.get('big_rewrite_s', '?')} s")
         row('peak working set after the 100 MiB file', f"{num(b, 'peak_ws_mib'):.1f} MiB", '',
             f"{num(b, 'peak_ws_start_mib'):.1f} MiB with the windows up before the file; goal below 216 MiB")
         row('cancel during the 100 MiB file: ms to -1', f"median {b['cancel_median_ms']}, max {b['cancel_max_ms']}", '',
-            f"{b['cancel_seen']} cancels seen, {b['cancel_after_rewrite']} posted after the rewrite began")
+            f"posted over the read and strip: {b['cancel_seen']} seen, {b['cancel_after_rewrite']} arrived once the rewrite had begun")
 
     cpu = command(['sh', '-c', 'lscpu | sed -n "s/^Model name: *//p"'])
     print(f'Machine: {cpu}, {os.cpu_count()} cores, '
