@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 const char kSource[] = "int a; // one\r\n/* two */int b;\r\n";
@@ -18,6 +19,7 @@ void BatchRun::Run(CMainDlg& dlg) {
     CbtWatch watch;
     HWND main = nullptr, progress = nullptr;
     bool dropped = false;
+    std::vector<HWND> seenBoxes;
     std::unique_ptr<TextLog> captionLog;
     watch.onActivate = [&](HWND window) {
         if (window == dlg.m_hWnd) {
@@ -28,6 +30,10 @@ void BatchRun::Run(CMainDlg& dlg) {
             }
             return;
         }
+        // Under load X focus events can activate the same window again: watch
+        // each progress window from its first activation only.
+        if (window == progress)
+            return;
         if (WindowText(window) == "Please Wait...") {
             progress = window;
             progressShown = true;
@@ -48,6 +54,9 @@ void BatchRun::Run(CMainDlg& dlg) {
             return;
         }
         if (IsMessageBox(window)) {
+            if (std::find(seenBoxes.begin(), seenBoxes.end(), window) != seenBoxes.end())
+                return;
+            seenBoxes.push_back(window);
             const std::string text = MessageBoxText(window);
             boxes.push_back(WindowText(window) + ": " + text);
             if (boxes.size() == 1) {

@@ -90,7 +90,8 @@ TextLog::TextLog(HWND control) : m_control(control) {
 }
 
 TextLog::~TextLog() {
-    if (IsWindow(m_control)) {
+    // Only while this log is still the one hooked in, so as not to cut out another.
+    if (IsWindow(m_control) && GetPropA(m_control, kTextLogProperty) == this) {
         SetWindowLongPtrA(m_control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
         RemovePropA(m_control, kTextLogProperty);
     }
@@ -98,6 +99,11 @@ TextLog::~TextLog() {
 
 LRESULT CALLBACK TextLog::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* log = static_cast<TextLog*>(GetPropA(window, kTextLogProperty));
+    if (!log) {
+        // Unhooked while a message was on its way: the control's own class answers.
+        return CallWindowProcA(reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC)), window,
+                               message, wParam, lParam);
+    }
     const LRESULT result = CallWindowProcA(log->m_oldProc, window, message, wParam, lParam);
     if (message == WM_SETTEXT) {
         log->m_texts.emplace_back(reinterpret_cast<const char*>(lParam));
