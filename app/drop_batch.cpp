@@ -1,5 +1,6 @@
 #include "main_dlg.h"
 
+#include "engine/ansi_name.h"
 #include "engine/scoped_win.h"
 #include "progress/progress_dlg.h"
 
@@ -12,12 +13,17 @@ namespace {
 bool s_bBatchRunning = false;
 
 // Fetches dropped path i whole, or not at all: a path longer than the buffer
-// would be cut, and a cut path can name another file.
+// would be cut, and a cut path can name another file. The shell's own narrow form
+// is a best fit where the code page lacks a character, which can name another
+// file too: the wide path is fetched and turned narrow exactly.
 bool FetchPath(HDROP drop, int index, char (&path)[MAX_PATH]) {
-    const UINT length = DragQueryFileA(drop, static_cast<UINT>(index), nullptr, 0);
+    wchar_t wide[MAX_PATH];
+    const UINT length = DragQueryFileW(drop, static_cast<UINT>(index), nullptr, 0);
     if (length == 0 || length >= MAX_PATH)
         return false;
-    return DragQueryFileA(drop, static_cast<UINT>(index), path, MAX_PATH) == length;
+    if (DragQueryFileW(drop, static_cast<UINT>(index), wide, MAX_PATH) != length)
+        return false;
+    return NarrowPathOf(wide, path, MAX_PATH);
 }
 
 } // namespace

@@ -1,31 +1,10 @@
+#include "ansi_name.h"
 #include "base_func.h"
 #include "scoped_win.h"
 
 #include <strsafe.h>
 
-#include <cwchar>
-
 namespace {
-
-// The narrow form of a name, true only when the ANSI code page holds it exactly:
-// a best-fit form ("cafe.c" for "café.c" under code page 932) names another file.
-bool ExactNarrow(const wchar_t* wide, char* narrow, int size) {
-    if (!*wide)
-        return false;
-    const UINT codePage = GetACP();
-    BOOL lossy = FALSE;
-    // UTF-8 holds every name, and refuses the flag and the used-default report.
-    const bool utf8 = codePage == CP_UTF8;
-    if (WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide, -1, narrow, size, nullptr,
-                            utf8 ? nullptr : &lossy) <= 0)
-        return false;
-    if (lossy)
-        return false;
-    wchar_t back[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, MAX_PATH) <= 0)
-        return false;
-    return wcscmp(back, wide) == 0;
-}
 
 // The name an entry goes by in a narrow path: its own where the code page holds it,
 // else its short name. Without either, the lossy form, with '?' where a character
@@ -36,7 +15,8 @@ void EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
         return;
     if (ExactNarrow(data.cAlternateFileName, name, size))
         return;
-    if (WideCharToMultiByte(CP_ACP, 0, data.cFileName, -1, name, size, nullptr, nullptr) <= 0)
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, data.cFileName, -1, name, size, nullptr, nullptr) <=
+        0)
         name[0] = '\0';
 }
 

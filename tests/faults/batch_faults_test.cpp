@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
+#include <cwchar>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -102,6 +105,98 @@ TEST(FaultBatch, AWriteThatFailsMidwayEndsTheBatchCanceled) {
     ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
     ExpectOutcome(fx.paths[1], fx.before[1], Outcome::Original);
     ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
+}
+
+// A shell drop as Explorer makes it: wide paths.
+HDROP MakeWideDrop(const std::vector<std::wstring>& paths) {
+    size_t chars = 1;
+    for (const std::wstring& p : paths)
+        chars += p.size() + 1;
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    wchar_t* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES));
+    for (const std::wstring& p : paths) {
+        wmemcpy(out, p.c_str(), p.size() + 1);
+        out += p.size() + 1;
+    }
+    GlobalUnlock(block);
+    return static_cast<HDROP>(block);
+}
+
+// Runs the main dialog, drops the paths on it, says Yes, and returns the final message.
+std::string RunWideDrop(const std::vector<std::wstring>& paths) {
+    CMainDlg dlg;
+    CbtWatch watch;
+    std::vector<std::string> boxes;
+    bool dropped = false;
+    watch.onActivate = [&](HWND window) {
+        if (window == dlg.m_hWnd && !dropped) {
+            dropped = true;
+            PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeWideDrop(paths)), 0);
+        } else if (IsMessageBox(window)) {
+            boxes.push_back(WindowText(window) + ": " + MessageBoxText(window));
+            PressButton(window, boxes.size() == 1 ? IDYES : IDOK);
+            if (boxes.size() > 1)
+                PostMessageA(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0);
+        }
+    };
+    dlg.DoModal(nullptr, 0);
+    return boxes.size() == 2 ? boxes[1] : "(none)";
+}
+
+// Case: dropped files whose names the ANSI code page cannot hold. The drop hands
+// over wide paths; a narrow path made from one by best fit ("cafe.c" for "café.c"
+// under code page 932) names another file. The dropped file must be slimmed, or the
+// batch must not end "finished!" with it left; the namesake is never slimmed for it.
+TEST(FaultBatch, DroppedNamesOutsideTheCodePage) {
+    const wchar_t* const names[] = {L"caf\u00e9.c", L"\u00fcber.c", L"\u65e5\u672c.c", L"\ud55c\uad6d.c"};
+    printf("ANSI code page %u\n", GetACP());
+    for (const wchar_t* name : names) {
+        TempDir dir;
+        const std::wstring wide = WidePath(dir.Path()) + L"\\" + name;
+        const std::string content = "int a; /* dropped */ // name\r\n";
+        ASSERT_TRUE(WriteWide(wide, content));
+        char fit[MAX_PATH] = {};
+        WideCharToMultiByte(CP_ACP, 0, name, -1, fit, MAX_PATH, nullptr, nullptr);
+        const std::string decoy = dir / fit;
+        const bool haveDecoy = std::string(fit).find('?') == std::string::npos && !FileExists(decoy);
+        // The namesake sits beside it, not dropped: it must not be touched.
+        if (haveDecoy)
+            WriteBytes(decoy, "int decoy; // the namesake\r\n");
+        const FileState decoyBefore = haveDecoy ? Snapshot(decoy) : FileState();
+
+        CountCase();
+        // Dropped by its long wide path, without the \\?\ prefix, as Explorer does.
+        const std::string final = RunWideDrop({wide.substr(4)});
+        ++Figures().filesChecked;
+        std::string now;
+        {
+            HANDLE file =
+                CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            char buffer[256];
+            DWORD got = 0;
+            ReadFile(file, buffer, sizeof buffer, &got, nullptr);
+            CloseHandle(file);
+            now.assign(buffer, got);
+        }
+        const bool slimmed = now == Slimmed(content);
+        if (!slimmed && now != content)
+            ++Figures().lost;
+        EXPECT_TRUE(slimmed || now == content);
+        if (final == kFinished && !slimmed)
+            CountSilentFailure(std::string("a dropped file was left while the batch said finished: ") + fit);
+        if (haveDecoy) {
+            ++Figures().filesChecked;
+            const Outcome got = Classify(decoy, decoyBefore, true);
+            if (got != Outcome::Original) {
+                ++Figures().lost;
+                ADD_FAILURE() << decoy << " was " << OutcomeName(got) << " in place of the dropped file";
+            }
+        }
+    }
 }
 
 struct ClickLater {
