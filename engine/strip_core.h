@@ -17,7 +17,8 @@ struct CancelPoll {
 typedef unsigned char LeadByteTable[256];
 
 // Copies in[0..n) to out without its comments, lexing as a C or C++ compiler does
-// where comments, literals and line ends meet. out must have room for n bytes.
+// where comments, literals and line ends meet. out must have room for n bytes and
+// must not overlap in.
 // leadBytes is null for a byte-by-byte scan (UTF-8 and single-byte code pages).
 // Returns the number of bytes written, or -1 when the poll asked to stop.
 // Reads nothing at or beyond in[n] and allocates nothing. Bytes of out past the
