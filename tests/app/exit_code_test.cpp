@@ -53,6 +53,9 @@ TEST(ExitCode, IsTheMainDialogsResult) {
         std::string command = "\"" + ExePath() + "\"";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
+        // No standard handles: the program needs none, and what it starts must
+        // not keep the test's output open.
+        startup.dwFlags = STARTF_USESTDHANDLES;
         PROCESS_INFORMATION process = {};
         ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                    &startup, &process))

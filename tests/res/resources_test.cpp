@@ -21,8 +21,13 @@ struct Blob {
     DWORD size = 0;
 };
 
+// The module whose resources are read: this test program, or Vellisk.exe itself
+// loaded as a data file.
+HMODULE s_module = nullptr;
+std::string s_path;
+
 Blob Resource(LPCWSTR type, WORD id) {
-    HMODULE self = GetModuleHandleW(nullptr);
+    HMODULE self = s_module;
     HRSRC found = FindResourceExW(self, type, MAKEINTRESOURCEW(id), kJapanese);
     if (!found)
         return {};
@@ -200,11 +205,49 @@ void ExpectControls(const Dialog& d, const std::vector<Control>& expected) {
     }
 }
 
+// The build hands over Vellisk.exe's Unix path; Wine shows / as Z:\.
+std::string ExePath() {
+    std::string path = std::string("Z:") + VELLISK_EXE;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+// Every check runs twice: on this program, which links the compiled .rc, and on
+// the built Vellisk.exe.
+class Resources : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) {
+            s_path = ExePath();
+            s_module = LoadLibraryExA(s_path.c_str(), nullptr,
+                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+            ASSERT_NE(s_module, nullptr) << s_path;
+        } else {
+            char self[MAX_PATH] = {};
+            GetModuleFileNameA(nullptr, self, MAX_PATH);
+            s_path = self;
+            s_module = GetModuleHandleW(nullptr);
+        }
+    }
+    void TearDown() override {
+        if (GetParam() && s_module)
+            FreeLibrary(s_module);
+        s_module = nullptr;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Built, Resources, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "VelliskExe" : "TestProgram");
+                         });
+
 const char16_t kButton[] = u"BUTTON";
 const char16_t kEdit[] = u"EDIT";
 const char16_t kStatic[] = u"STATIC";
 
-TEST(Resources, MainDialogTemplate) {
+TEST_P(Resources, MainDialogTemplate) {
     const Dialog d = ParseDialog(IDD_MAINDLG);
     EXPECT_TRUE(d.extended);
     EXPECT_EQ(d.style, DWORD(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT));
@@ -236,7 +279,7 @@ TEST(Resources, MainDialogTemplate) {
     EXPECT_EQ(d.controls[1].text[0], 0xFF77);
 }
 
-TEST(Resources, AboutBoxTemplate) {
+TEST_P(Resources, AboutBoxTemplate) {
     const Dialog d = ParseDialog(IDD_ABOUTBOX);
     EXPECT_FALSE(d.extended);
     EXPECT_EQ(d.style, DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
@@ -254,7 +297,7 @@ TEST(Resources, AboutBoxTemplate) {
                       });
 }
 
-TEST(Resources, ProgressWindowTemplate) {
+TEST_P(Resources, ProgressWindowTemplate) {
     const Dialog d = ParseDialog(IDD_PROGRESS);
     EXPECT_TRUE(d.extended);
     EXPECT_EQ(d.style, DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
@@ -287,7 +330,7 @@ struct GroupEntry {
 };
 #pragma pack(pop)
 
-TEST(Resources, IconGroupHoldsA16And32PixelImageOf256Colours) {
+TEST_P(Resources, IconGroupHoldsA16And32PixelImageOf256Colours) {
     Blob group = Resource(MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */, IDR_MAINFRAME);
     ASSERT_NE(group.data, nullptr);
     ASSERT_GE(group.size, 6u);
@@ -311,8 +354,8 @@ TEST(Resources, IconGroupHoldsA16And32PixelImageOf256Colours) {
     }
     EXPECT_EQ(sizes, (std::vector<int>{16, 32}));
     for (int size : {16, 32}) {
-        HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME),
-                                                   IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+        HICON icon = static_cast<HICON>(
+            LoadImageA(s_module, MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
         EXPECT_NE(icon, nullptr) << size;
         DestroyIcon(icon);
     }
@@ -327,9 +370,8 @@ std::string VersionString(const std::vector<BYTE>& block, const char* name) {
     return std::string(value);
 }
 
-TEST(Resources, VersionBlock) {
-    char self[MAX_PATH];
-    ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+TEST_P(Resources, VersionBlock) {
+    const char* self = s_path.c_str();
     const DWORD size = GetFileVersionInfoSizeA(self, nullptr);
     ASSERT_GT(size, 0u);
     std::vector<BYTE> block(size);
@@ -362,7 +404,7 @@ TEST(Resources, VersionBlock) {
     EXPECT_NE(VersionString(block, "Comments").find('@'), std::string::npos);
 }
 
-TEST(Resources, ManifestLoadsCommonControlsSix) {
+TEST_P(Resources, ManifestLoadsCommonControlsSix) {
     Blob manifest = Resource(MAKEINTRESOURCEW(24) /* RT_MANIFEST */, 1);
     ASSERT_NE(manifest.data, nullptr);
     const std::string text(reinterpret_cast<const char*>(manifest.data), manifest.size);
@@ -371,6 +413,8 @@ TEST(Resources, ManifestLoadsCommonControlsSix) {
           "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 
+    if (GetParam())
+        return; // what it loads is seen in this program, which carries the same manifest
     // The manifest takes effect: the side-by-side copy is the one loaded. Its
     // reported version says nothing under Wine, its path does.
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_BAR_CLASSES};
@@ -386,9 +430,9 @@ TEST(Resources, ManifestLoadsCommonControlsSix) {
     EXPECT_NE(lower.find("_6.0."), std::string::npos) << path;
 }
 
-TEST(Resources, StringTableNamesTheProduct) {
+TEST_P(Resources, StringTableNamesTheProduct) {
     char text[64] = {};
-    EXPECT_GT(LoadStringA(GetModuleHandleA(nullptr), IDR_MAINFRAME, text, sizeof text), 0);
+    EXPECT_GT(LoadStringA(s_module, IDR_MAINFRAME, text, sizeof text), 0);
     EXPECT_STREQ(text, "Vellisk");
 }
 
