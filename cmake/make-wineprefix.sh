@@ -15,5 +15,7 @@ wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/
 # Both dialog fonts must render Japanese whatever the locale.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d IPAexGothic /f </dev/null >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /t REG_SZ /d IPAexGothic /f </dev/null >/dev/null 2>&1
+# A crash ends the program instead of waiting in Wine's debugger for ever.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d false /f </dev/null >/dev/null 2>&1
 wineserver -w
 touch "$prefix/.vellisk-ready"

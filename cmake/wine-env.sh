@@ -56,6 +56,16 @@ wine_env_up() {
     # Start them here, holding nothing, in a server that stays up.
     "${_wine_run[@]}" wineserver -p </dev/null >/dev/null 2>&1 9>&- || true # fails when already running
     "${_wine_run[@]}" wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    # The same holds for the desktop process, which the first window starts.
+    local keeper="$wine_build_dir/tests/wine_keeper.exe" keeper_pid="$WINEPREFIX.keeper.pid"
+    if [ -f "$keeper" ] && ! { [ -f "$keeper_pid" ] && kill -0 "$(cat "$keeper_pid")" 2>/dev/null; }; then
+        setsid "${_wine_run[@]}" wine "$keeper" </dev/null >"$keeper_pid.out" 2>/dev/null 9>&- &
+        echo $! >"$keeper_pid"
+        for _ in $(seq 300); do
+            grep -q ready "$keeper_pid.out" 2>/dev/null && break
+            sleep 0.1
+        done
+    fi
     flock -u 9
     exec 9>&-
 }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 CbtWatch* s_pWatch = nullptr;
-const char kTextLogProperty[] = "VelliskTextLog";
 } // namespace
 
 CbtWatch::CbtWatch() {
@@ -82,38 +82,59 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
     return static_cast<HDROP>(block);
 }
 
+namespace {
+// The logs alive now, by control. A control's procedure may outlive its log (the
+// log can go while a message to the control is still on its way); the procedure
+// then finds no entry here and never reaches into a log that is gone.
+std::map<HWND, TextLog*>& LiveLogs() {
+    static std::map<HWND, TextLog*> logs;
+    return logs;
+}
+} // namespace
+
 TextLog::TextLog(HWND control) : m_control(control) {
     EXPECT_NE(control, nullptr);
-    SetPropA(control, kTextLogProperty, this);
+    LiveLogs()[control] = this;
     m_oldProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
 }
 
 TextLog::~TextLog() {
-    // Only while this log is still the one hooked in, so as not to cut out another.
-    if (IsWindow(m_control) && GetPropA(m_control, kTextLogProperty) == this) {
-        SetWindowLongPtrA(m_control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
-        RemovePropA(m_control, kTextLogProperty);
+    auto& logs = LiveLogs();
+    for (auto it = logs.begin(); it != logs.end();) {
+        if (it->second == this) {
+            // Unhooked only while this log's procedure is still the one on top.
+            if (IsWindow(it->first) &&
+                GetWindowLongPtrA(it->first, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(Proc))
+                SetWindowLongPtrA(it->first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldProc));
+            it = logs.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
 LRESULT CALLBACK TextLog::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* log = static_cast<TextLog*>(GetPropA(window, kTextLogProperty));
-    if (!log) {
-        // Unhooked while a message was on its way: the control's own class answers.
+    auto& logs = LiveLogs();
+    const auto found = logs.find(window);
+    if (found == logs.end()) {
+        // Its log is gone: the control's own class answers.
         return CallWindowProcA(reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC)), window,
                                message, wParam, lParam);
     }
-    const LRESULT result = CallWindowProcA(log->m_oldProc, window, message, wParam, lParam);
-    if (message == WM_SETTEXT) {
+    TextLog* log = found->second;
+    const WNDPROC oldProc = log->m_oldProc;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
+        logs.erase(found);
+        log->m_control = nullptr;
+        return CallWindowProcA(oldProc, window, message, wParam, lParam);
+    }
+    const LRESULT result = CallWindowProcA(oldProc, window, message, wParam, lParam);
+    if (message == WM_SETTEXT && lParam) {
         log->m_texts.emplace_back(reinterpret_cast<const char*>(lParam));
         if (log->onText)
             log->onText(log->m_texts.back());
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(log->m_oldProc));
-        RemovePropA(window, kTextLogProperty);
-        log->m_control = nullptr;
     }
     return result;
 }
