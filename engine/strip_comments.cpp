@@ -21,14 +21,34 @@ bool MakeLeadByteTable(unsigned int codePage, LeadByteTable& table) {
     return any;
 }
 
+struct CodePageTable {
+    bool made = false;
+    unsigned int codePage = 0;
+    bool doubleByte = false;
+    LeadByteTable leadBytes;
+};
+
+// The table of the code page last asked for. Making it costs 256 calls, as much as
+// stripping a small header, and a run asks for the same code page every time. Like
+// the slimming buffers, it serves the one thread that slims.
+const CodePageTable& TableOf(unsigned int codePage) {
+    static CodePageTable table;
+    if (!table.made || table.codePage != codePage) {
+        table.doubleByte = MakeLeadByteTable(codePage, table.leadBytes);
+        table.codePage = codePage;
+        table.made = true;
+    }
+    return table;
+}
+
 } // namespace
 
 int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress,
                             unsigned int codePage) {
     const CancelPoll poll = {&ProgressCanceled, progress};
-    LeadByteTable leadBytes;
-    const bool doubleByte = MakeLeadByteTable(codePage, leadBytes) && !IsValidUtf8(input, n);
-    return StripCommentsCore(input, n, output, poll, doubleByte ? &leadBytes : nullptr);
+    const CodePageTable& table = TableOf(codePage);
+    const bool doubleByte = table.doubleByte && !IsValidUtf8(input, n);
+    return StripCommentsCore(input, n, output, poll, doubleByte ? &table.leadBytes : nullptr);
 }
 
 int StripComments(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress) {
