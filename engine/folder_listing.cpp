@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
-void CFolderListing::FreeDeleter::operator()(void* p) const { free(p); }
+void CFolderListing::FreeDeleter::operator()(void* p) const {
+    free(p);
+}
 
 int CFolderListing::List(CBaseFunc& lister, const char* folder) {
     for (int slotCount = MAX_LIST; slotCount > 0 && slotCount <= 0x4000000; slotCount *= 2) {

@@ -6,8 +6,7 @@
 
 // Owners of platform handles: each type knows its invalid value, copying is
 // forbidden (a copy would close twice), moving hands the handle on.
-template <typename Traits>
-class ScopedHandle {
+template <typename Traits> class ScopedHandle {
 public:
     using Handle = typename Traits::Handle;
 
@@ -61,8 +60,7 @@ using ScopedFind = ScopedHandle<FindHandleTraits>;
 using ScopedWindow = ScopedHandle<WindowHandleTraits>;
 
 // Runs a one-off release on every way out of a scope.
-template <typename F>
-class ScopeGuard {
+template <typename F> class ScopeGuard {
 public:
     explicit ScopeGuard(F f) : m_f(std::move(f)) {}
     ScopeGuard(const ScopeGuard&) = delete;

@@ -5,7 +5,9 @@
 #include "slim_engine.h"
 #include "strip_comments.h"
 
-bool CSlimEngine::KeepTimesOn() const { return SendMessageA(m_hChkKeepTime, BM_GETCHECK, 0, 0) != 0; }
+bool CSlimEngine::KeepTimesOn() const {
+    return SendMessageA(m_hChkKeepTime, BM_GETCHECK, 0, 0) != 0;
+}
 
 int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
     // One pending message for every path, so the window stays alive over long

@@ -99,7 +99,8 @@ TEST(SearchPath, FailuresAndTheDebugLine) {
     };
     for (const auto& c : cases) {
         DebugLines debug;
-        EXPECT_EQ(engine.SearchPath(c.folder, slots.Get(), slots.Count()), -1) << (c.folder ? c.folder : "null");
+        EXPECT_EQ(engine.SearchPath(c.folder, slots.Get(), slots.Count()), -1)
+            << (c.folder ? c.folder : "null");
         if (c.debugLine)
             EXPECT_EQ(debug.Lines(), std::vector<std::string>{"[SearchPath] : Path name is null."});
         else
@@ -160,8 +161,8 @@ TEST(IsFolder, Table) {
         std::string path;
         int folder;
     } cases[] = {
-        {dir.Path(), 1},      {dir / ".hidden", 1}, {dir / "file.c", 0}, {dir / "missing", 0},
-        {"", 0},              {"C:\\", 0},          {dir / "*.c", 0},
+        {dir.Path(), 1}, {dir / ".hidden", 1}, {dir / "file.c", 0}, {dir / "missing", 0},
+        {"", 0},         {"C:\\", 0},          {dir / "*.c", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine.IsFolder(c.path.c_str()), c.folder) << c.path;

@@ -13,13 +13,29 @@ struct TargetCase {
 };
 
 const TargetCase kTargets[] = {
-    {"C:\\src\\main.c", 1},   {"C:\\src\\MAIN.C", 1},    {"C:\\src\\a.cpp", 1},     {"C:\\src\\a.CPP", 1},
-    {"C:\\src\\a.h", 1},      {"C:\\src\\.h", 1},        {"C:\\src\\a.cppx", 1},    {"C:\\src\\a.cpp~", 1},
-    {"C:\\src\\a.hpp", 0},    {"C:\\src\\a.cc", 0},      {"C:\\src\\a.cxx", 0},     {"C:\\src\\a.cs", 0},
-    {"C:\\src\\a.cpp.bak", 0}, {"C:\\src\\a.c.orig", 0}, {"C:\\src\\a.", 0},        {"C:\\src\\Makefile", 0},
-    {".c", 0},                {"", 0},
+    {"C:\\src\\main.c", 1},
+    {"C:\\src\\MAIN.C", 1},
+    {"C:\\src\\a.cpp", 1},
+    {"C:\\src\\a.CPP", 1},
+    {"C:\\src\\a.h", 1},
+    {"C:\\src\\.h", 1},
+    {"C:\\src\\a.cppx", 1},
+    {"C:\\src\\a.cpp~", 1},
+    {"C:\\src\\a.hpp", 0},
+    {"C:\\src\\a.cc", 0},
+    {"C:\\src\\a.cxx", 0},
+    {"C:\\src\\a.cs", 0},
+    {"C:\\src\\a.cpp.bak", 0},
+    {"C:\\src\\a.c.orig", 0},
+    {"C:\\src\\a.", 0},
+    {"C:\\src\\Makefile", 0},
+    {".c", 0},
+    {"", 0},
     // Only the file name's own dot counts, never a folder's.
-    {"C:\\x.cpp\\Makefile", 0}, {"C:\\x.c\\README", 0},  {"C:\\x.c\\y.h", 1},      {"a.c", 1},
+    {"C:\\x.cpp\\Makefile", 0},
+    {"C:\\x.c\\README", 0},
+    {"C:\\x.c\\y.h", 1},
+    {"a.c", 1},
 };
 
 TEST(IsTargetFile, Table) {

@@ -18,8 +18,8 @@ struct Times {
 
 Times ReadTimes(const std::string& path) {
     Times t = {};
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
     EXPECT_TRUE(GetFileTime(file, &t.created, &t.accessed, &t.written));
     CloseHandle(file);
@@ -28,8 +28,8 @@ Times ReadTimes(const std::string& path) {
 
 // Puts the file's times well in the past, so that a rewrite cannot keep them by chance.
 void AgeFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     SYSTEMTIME st = {2001, 2, 0, 3, 4, 5, 6, 0};
     FILETIME ft;
@@ -86,8 +86,8 @@ TEST_F(SlimFileTest, OutcomesByContent) {
         EXPECT_EQ(window.BarPosition() - before, c.steps) << c.name;
     }
     // Captions for targets only, in order; the text file never showed.
-    EXPECT_EQ(log.Captions(), (std::vector<std::string>{"empty.c", "only_block.c", "one_line.c", "code.cpp",
-                                                        "plain.h"}));
+    EXPECT_EQ(log.Captions(),
+              (std::vector<std::string>{"empty.c", "only_block.c", "one_line.c", "code.cpp", "plain.h"}));
 }
 
 TEST_F(SlimFileTest, NonTargetStillDispatchesOnePendingMessage) {
@@ -152,7 +152,8 @@ TEST_F(SlimFileTest, FailuresLeaveTheFileAsItWas) {
     // Another program holds it open for writing without sharing that.
     const std::string locked = dir / "locked.c";
     WriteBytes(locked, content);
-    HANDLE holder = CreateFileA(locked.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE holder =
+        CreateFileA(locked.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     EXPECT_EQ(engine.SlimFile(locked.c_str(), &progress), -1);
     CloseHandle(holder);
@@ -200,7 +201,8 @@ TEST_F(SlimFileTest, FilesTooLargeForTheBufferAreRefused) {
         EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), -1) << size;
         EXPECT_EQ(FileSize(path), size);
         EXPECT_TRUE(SameTime(before.written, ReadTimes(path).written));
-        HANDLE check = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE check =
+            CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         char first[32] = {};
         DWORD got = 0;
         ReadFile(check, first, static_cast<DWORD>(head.size()), &got, nullptr);

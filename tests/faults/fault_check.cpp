@@ -56,17 +56,6 @@ const testing::Environment* const g_printer = testing::AddGlobalTestEnvironment(
 
 } // namespace
 
-std::wstring WidePath(const std::string& narrow) {
-    std::string full = narrow;
-    if (full.compare(0, 4, "\\\\?\\") != 0 && full.size() > 2 && full[1] == ':')
-        full = "\\\\?\\" + full;
-    const int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
-    return wide;
-}
-
 bool WriteWide(const std::wstring& path, const std::string& bytes) {
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "tests/support/temp_dir.h"
+
 #include <string>
 #include <vector>
 
@@ -65,7 +67,5 @@ struct Fixture {
 // varied by seed.
 std::string SourceText(unsigned seed, size_t size);
 
-// The long-path wide form of a narrow path, for names the narrow API cannot reach.
-std::wstring WidePath(const std::string& narrow);
 // Writes a file through the wide API. false on any error.
 bool WriteWide(const std::wstring& path, const std::string& bytes);

@@ -31,19 +31,6 @@ std::string SystemTemp() {
     return path;
 }
 
-// The helpers go through the wide API with the long-path form, so that tests can
-// make and remove paths longer than MAX_PATH.
-std::wstring Wide(const std::string& path) {
-    std::string full = path;
-    if (full.compare(0, 4, "\\\\?\\") != 0 && full.size() > 2 && full[1] == ':')
-        full = "\\\\?\\" + full;
-    const int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 1)
-        MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
-    return wide;
-}
-
 std::string Narrow(const wchar_t* text) {
     const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
     std::string narrow(n > 0 ? n - 1 : 0, '\0');
@@ -54,12 +41,25 @@ std::string Narrow(const wchar_t* text) {
 
 } // namespace
 
+std::wstring WidePath(const std::string& path) {
+    std::string full = path;
+    if (full.compare(0, 4, "\\\\?\\") != 0 && full.size() > 2 && full[1] == ':')
+        full = "\\\\?\\" + full;
+    const int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 1)
+        MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
+    return wide;
+}
+
 TempDir::TempDir() : m_path(MakeUniqueFolder(SystemTemp())) {}
 TempDir::TempDir(const std::string& parent) : m_path(MakeUniqueFolder(parent)) {}
-TempDir::~TempDir() { RemoveTree(m_path); }
+TempDir::~TempDir() {
+    RemoveTree(m_path);
+}
 
 void RemoveTree(const std::string& path) {
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WidePath(path);
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((wide + L"\\*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
@@ -85,8 +85,8 @@ void RemoveTree(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path << ": " << GetLastError();
     DWORD written = 0;
     const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -95,8 +95,9 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 }
 
 std::string ReadBytes(const std::string& path) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         ADD_FAILURE() << "cannot open " << path << ": " << GetLastError();
         return {};
@@ -111,7 +112,9 @@ std::string ReadBytes(const std::string& path) {
 }
 
 void MakeFolder(const std::string& path) {
-    ASSERT_TRUE(CreateDirectoryW(Wide(path).c_str(), nullptr)) << path << ": " << GetLastError();
+    ASSERT_TRUE(CreateDirectoryW(WidePath(path).c_str(), nullptr)) << path << ": " << GetLastError();
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -20,6 +20,10 @@ private:
     std::string m_path;
 };
 
+// The wide, long-path form of a narrow path, so that helpers can make and remove
+// paths longer than MAX_PATH.
+std::wstring WidePath(const std::string& path);
+
 // Whole-file helpers on real files. They fail the running test on any error.
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);

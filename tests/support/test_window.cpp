@@ -18,7 +18,8 @@ void InitControls() {
 
 HWND MakeChild(HWND parent, const char* cls, const char* text, int id, DWORD style = 0) {
     HWND child = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 nullptr);
     EXPECT_NE(child, nullptr) << cls;
     return child;
 }
@@ -40,7 +41,9 @@ TestProgressWindow::TestProgressWindow() {
     MakeChild(m_window, PROGRESS_CLASSA, "", IDC_PROGRESS);
 }
 
-TestProgressWindow::~TestProgressWindow() { DestroyWindow(m_window); }
+TestProgressWindow::~TestProgressWindow() {
+    DestroyWindow(m_window);
+}
 
 std::string TestProgressWindow::Text(int id) const {
     char text[512] = {};
@@ -58,6 +61,10 @@ TestCheckBox::TestCheckBox(bool checked) {
     Set(checked);
 }
 
-TestCheckBox::~TestCheckBox() { DestroyWindow(m_parent); }
+TestCheckBox::~TestCheckBox() {
+    DestroyWindow(m_parent);
+}
 
-void TestCheckBox::Set(bool checked) { SendMessageA(m_box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
+void TestCheckBox::Set(bool checked) {
+    SendMessageA(m_box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
