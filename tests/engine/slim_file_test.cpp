@@ -2,12 +2,12 @@
 #include "engine/slim_engine.h"
 #include "progress/progress_dlg.h"
 #include "tests/support/caption_log.h"
+#include "tests/support/small_fs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -215,47 +215,22 @@ TEST_F(SlimFileTest, FilesTooLargeForTheBufferAreRefused) {
 
 // A rewrite that runs out of space midway puts the original bytes back.
 TEST_F(SlimFileTest, FailedRewriteRestoresTheOriginal) {
-    const char* smallFs = getenv("VELLISK_SMALL_FS");
-    if (!smallFs || !FileExists(std::string(smallFs) + "\\.small-fs"))
+    const std::string root = SmallFsRoot();
+    if (root.empty())
         GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
-    const std::string root = smallFs;
 
     // Data at both ends of a sparse file: its slimmed text, shifted left, must be
     // written over the hole, and that needs space.
     const std::string path = root + "\\sparse.c";
-    const std::string head = "/* comment */int a;\r\n";
     const std::string tail = "int z; // end\r\n";
     const LONGLONG holeEnd = 3 * 1024 * 1024;
-    WriteBytes(path, head);
-    {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        LARGE_INTEGER at;
-        at.QuadPart = holeEnd;
-        ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr));
-        CloseHandle(file);
-    }
+    MakeSparse(path, "/* comment */int a;\r\n", holeEnd, tail);
     const std::string original = ReadBytes(path);
     ASSERT_EQ(original.size(), static_cast<size_t>(holeEnd) + tail.size());
 
-    // Fill the file system, then free a little, so that the rewrite gets partway
-    // over the hole before it fails.
-    const std::string filler = root + "\\filler";
-    const std::string spare = root + "\\spare";
-    WriteBytes(spare, std::string(64 * 1024, 's'));
-    HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(fill, INVALID_HANDLE_VALUE);
-    const std::string chunk(4096, 'f');
-    for (;;) {
-        DWORD written = 0;
-        if (!WriteFile(fill, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) ||
-            written < chunk.size())
-            break;
-    }
-    CloseHandle(fill);
-    ASSERT_TRUE(DeleteFileA(spare.c_str()));
+    // Only a little space left, so that the rewrite gets partway over the hole
+    // before it fails.
+    FillAllBut(root, 64 * 1024);
     AgeFile(path);
     const Times before = ReadTimes(path);
 
@@ -264,7 +239,7 @@ TEST_F(SlimFileTest, FailedRewriteRestoresTheOriginal) {
     EXPECT_TRUE(SameTime(before.written, ReadTimes(path).written));
     EXPECT_EQ(window.BarPosition(), 0);
     DeleteFileA(path.c_str());
-    DeleteFileA(filler.c_str());
+    RemoveFiller(root);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The fault cases through the whole batch: the real main dialog takes a shell drop,
 // is answered Yes, runs the progress window and reports in its final message.
 #include "fault_check.h"
+#include "tests/support/small_fs.h"
 #include "fault_run.h"
 #include "tests/app/batch_driver.h"
 
@@ -67,40 +68,25 @@ TEST(FaultBatch, AFileHeldByAnotherProcessEndsTheBatchCanceled) {
 // Case: a rewrite that fails midway on a full file system: the file is restored,
 // the batch ends with "It was canceled." and the item after it is untouched.
 TEST(FaultBatch, AWriteThatFailsMidwayEndsTheBatchCanceled) {
-    const char* smallFs = getenv("VELLISK_SMALL_FS");
-    if (!smallFs || !FileExists(std::string(smallFs) + "\\.small-fs"))
+    const std::string smallFs = SmallFsRoot();
+    if (smallFs.empty())
         GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
     TempDir dir(smallFs);
     Fixture fx;
     fx.Add(dir / "a.c", SourceText(81, 500));
     const std::string sparse = dir / "sparse.c";
-    WriteBytes(sparse, "/* comment */int a;\r\n");
-    {
-        HANDLE file = CreateFileA(sparse.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        LARGE_INTEGER at;
-        at.QuadPart = 2 * 1024 * 1024;
-        SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
-        DWORD written = 0;
-        WriteFile(file, "int z; // end\r\n", 15, &written, nullptr);
-        CloseHandle(file);
-    }
+    MakeSparse(sparse, "/* comment */int a;\r\n", 2 * 1024 * 1024, "int z; // end\r\n");
     fx.paths.push_back(sparse);
     fx.before.push_back(Snapshot(sparse));
     fx.Add(dir / "z.c", SourceText(82, 500));
-    const std::string filler = std::string(smallFs) + "\\filler";
-    HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    const std::string chunk(4096, 'f');
-    for (DWORD written = 0; WriteFile(fill, chunk.data(), 4096, &written, nullptr) && written == 4096;) {
-    }
-    CloseHandle(fill);
+    FillAllBut(smallFs, 0);
 
     CMainDlg dlg;
     BatchRun run;
     run.drop = fx.paths;
     CountCase();
     run.Run(dlg);
-    DeleteFileA(filler.c_str());
+    RemoveFiller(smallFs);
     EXPECT_EQ(FinalBox(run), kCanceled);
     ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
     ExpectOutcome(fx.paths[1], fx.before[1], Outcome::Original);

@@ -2,6 +2,7 @@
 // target file whose slimmed text needs space the file system does not have.
 #include "fault_check.h"
 #include "fault_run.h"
+#include "tests/support/small_fs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,43 +12,13 @@
 
 namespace {
 
-// Fills the file system but for about spare bytes.
-void FillAllBut(const std::string& root, size_t spare) {
-    const std::string sparePath = root + "\\spare";
-    WriteBytes(sparePath, std::string(spare, 's'));
-    HANDLE fill =
-        CreateFileA((root + "\\filler").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(fill, INVALID_HANDLE_VALUE);
-    const std::string chunk(4096, 'f');
-    for (;;) {
-        DWORD written = 0;
-        if (!WriteFile(fill, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) ||
-            written < chunk.size())
-            break;
-    }
-    CloseHandle(fill);
-    ASSERT_TRUE(DeleteFileA(sparePath.c_str()));
-}
-
-void MakeSparse(const std::string& path, const std::string& head, LONGLONG holeEnd, const std::string& tail) {
-    WriteBytes(path, head);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER at;
-    at.QuadPart = holeEnd;
-    ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr));
-    CloseHandle(file);
-}
-
 // Case: in a tree on a full file system, the sparse file's rewrite fails midway: it is
 // restored byte for byte with its times, the walk ends with -1 there, the files
 // before it are slimmed and none after it is touched. Run with several amounts of
 // space left, so that the write fails at several points.
 TEST(FaultFullDisk, AWriteThatFailsMidwayRestoresTheFileAndStopsTheWalk) {
-    const char* smallFs = getenv("VELLISK_SMALL_FS");
-    if (!smallFs || !FileExists(std::string(smallFs) + "\\.small-fs"))
+    const std::string smallFs = SmallFsRoot();
+    if (smallFs.empty())
         GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
     const size_t spares[] = {0, 4096, 64 * 1024, 200 * 1024};
     for (size_t spare : spares) {
@@ -72,7 +43,7 @@ TEST(FaultFullDisk, AWriteThatFailsMidwayRestoresTheFileAndStopsTheWalk) {
             const size_t k = std::find(fx.paths.begin(), fx.paths.end(), order[i]) - fx.paths.begin();
             ExpectOutcome(order[i], fx.before[k], i < at ? Outcome::Slimmed : Outcome::Original);
         }
-        DeleteFileA((std::string(smallFs) + "\\filler").c_str());
+        RemoveFiller(smallFs);
     }
 }
 
