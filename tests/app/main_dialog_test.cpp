@@ -12,20 +12,6 @@
 
 namespace {
 
-std::function<void()> s_later;
-
-void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (s_later)
-        s_later();
-}
-
-// Runs f from the modal loop once the loop has taken over (focus set, window up).
-void Later(std::function<void()> f) {
-    s_later = std::move(f);
-    SetTimer(nullptr, 0, 1, RunLater);
-}
-
 class MainDialog : public testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +37,7 @@ protected:
                 onOtherGone(window);
         };
         const INT_PTR result = m_dlg.DoModal(nullptr, 0);
-        s_later = nullptr;
+        RunLater(nullptr);
         return result;
     }
 
@@ -85,7 +71,7 @@ TEST_F(MainDialog, StartsCentredWithBothOptionsCheckedTheInfoFilledAndTheFocusOn
         EXPECT_EQ(m_dlg.m_hChkKeepTime, GetDlgItem(dlg, IDC_KEEP_TIMESTAMP));
         EXPECT_EQ(m_dlg.m_hChkSubFolder, GetDlgItem(dlg, IDC_SUBFOLDERS));
         EXPECT_EQ(m_dlg.m_hEditInfo, GetDlgItem(dlg, IDC_INFO));
-        Later([&focusId, dlg] {
+        RunLater([&focusId, dlg] {
             focusId = GetDlgCtrlID(GetFocus());
             // The info box is read-only: typing into it changes nothing.
             SendDlgItemMessageA(dlg, IDC_INFO, WM_CHAR, 'x', 0);
@@ -138,7 +124,7 @@ TEST_F(MainDialog, OtherCommandsChangeNothing) {
                      0); // a notification, not a click
         PostMessageA(d, WM_COMMAND, 4242, 0);
         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_INFO, EN_CHANGE), 0);
-        Later([d] { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+        RunLater([d] { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(SendMessageA(m_dlg.m_hChkKeepTime, BM_GETCHECK, 0, 0), 0) << "the window is gone";
@@ -183,7 +169,7 @@ TEST_F(MainDialog, AboutBoxOpensModallyOverTheMainWindowAndClosesAgain) {
             if (w != about)
                 return;
             HWND d = main;
-            Later([&, d] {
+            RunLater([&, d] {
                 mainEnabledAfter = IsWindowEnabled(d) != FALSE;
                 keepAfter = static_cast<int>(SendDlgItemMessageA(d, IDC_KEEP_TIMESTAMP, BM_GETCHECK, 0, 0));
                 PostMessageA(d, WM_COMMAND, IDCANCEL, 0);

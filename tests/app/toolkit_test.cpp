@@ -10,19 +10,6 @@
 
 namespace {
 
-std::function<void()> s_later;
-
-void CALLBACK RunLater(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (s_later)
-        s_later();
-}
-
-void Later(std::function<void()> f) {
-    s_later = std::move(f);
-    SetTimer(nullptr, 0, 1, RunLater);
-}
-
 // A dialog on the main window's template whose map answers WM_APP with 42 and
 // leaves WM_APP + 1 unhandled through the handled flag.
 class ProbeDialog : public CDialogImpl<ProbeDialog> {
@@ -38,7 +25,7 @@ public:
             return FALSE;
         if (message == WM_INITDIALOG) {
             initValue = lParam;
-            Later([this, window] {
+            RunLater([this, window] {
                 appResult = SendMessageA(window, WM_APP, 0, 0);
                 unhandledResult = SendMessageA(window, WM_APP + 1, 0, 0);
                 EndDialog(77);

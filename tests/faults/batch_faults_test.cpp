@@ -157,17 +157,7 @@ TEST(FaultBatch, DroppedNamesOutsideTheCodePage) {
         // Dropped by its long wide path, without the \\?\ prefix, as Explorer does.
         const std::string final = RunWideDrop({wide.substr(4)});
         ++Figures().filesChecked;
-        std::string now;
-        {
-            HANDLE file =
-                CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-            ASSERT_NE(file, INVALID_HANDLE_VALUE);
-            char buffer[256];
-            DWORD got = 0;
-            ReadFile(file, buffer, sizeof buffer, &got, nullptr);
-            CloseHandle(file);
-            now.assign(buffer, got);
-        }
+        const std::string now = ReadBytes(wide);
         const bool slimmed = now == Slimmed(content);
         if (!slimmed && now != content)
             ++Figures().lost;

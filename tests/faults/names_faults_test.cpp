@@ -73,17 +73,7 @@ TEST(FaultNames, NamesInAndOutsideTheAnsiCodePage) {
         CountCase();
         const int result = run.engine.SlimFolder(run.dir.Path().c_str(), &run.progress);
         ++Figures().filesChecked;
-        std::string now;
-        {
-            HANDLE file =
-                CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-            ASSERT_NE(file, INVALID_HANDLE_VALUE);
-            char buffer[256];
-            DWORD got = 0;
-            ReadFile(file, buffer, sizeof buffer, &got, nullptr);
-            CloseHandle(file);
-            now.assign(buffer, got);
-        }
+        const std::string now = ReadBytes(wide);
         const bool slimmed = now == Slimmed(content);
         const bool original = now == content;
         if (!slimmed && !original)

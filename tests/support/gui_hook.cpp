@@ -9,6 +9,13 @@
 
 namespace {
 CbtWatch* s_pWatch = nullptr;
+std::function<void()> s_later;
+
+void CALLBACK RunLaterNow(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (s_later)
+        s_later();
+}
 } // namespace
 
 CbtWatch::CbtWatch() {
@@ -137,4 +144,10 @@ LRESULT CALLBACK TextLog::Proc(HWND window, UINT message, WPARAM wParam, LPARAM 
             log->onText(log->m_texts.back());
     }
     return result;
+}
+
+void RunLater(std::function<void()> f) {
+    s_later = std::move(f);
+    if (s_later)
+        SetTimer(nullptr, 0, 1, RunLaterNow);
 }

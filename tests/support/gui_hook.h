@@ -55,3 +55,8 @@ private:
     WNDPROC m_oldProc;
     std::vector<std::string> m_texts;
 };
+
+// Runs f from the thread's message loop once it is running: from inside a modal
+// loop, once the loop has taken over (focus set, window up). A null f drops what
+// is still waiting.
+void RunLater(std::function<void()> f);

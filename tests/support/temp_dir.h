@@ -27,6 +27,7 @@ std::wstring WidePath(const std::string& path);
 // Whole-file helpers on real files. They fail the running test on any error.
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
+std::string ReadBytes(const std::wstring& path);
 void MakeFolder(const std::string& path);
 bool FileExists(const std::string& path);
 void RemoveTree(const std::string& path);
