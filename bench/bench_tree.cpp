@@ -141,6 +141,8 @@ int main(int argc, char** argv) {
     const double s0 = Now();
     const int result = engine.SlimFolder(tree.c_str(), &progress);
     const double s1 = Now();
+    // The last steps reach the bar at its next paint.
+    progress.m_view.Show();
     const int stepped =
         static_cast<int>(SendMessageA(GetDlgItem(progress.m_hDlg, IDC_PROGRESS), PBM_GETPOS, 0, 0));
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
+#include "base_func.h"
 
-class CBaseFunc;
+#include <memory>
 
 // The listing of one folder visit in one heap block of path slots, held until the
 // visit ends. A folder that holds more than MAX_LIST entries is listed again into
@@ -13,6 +13,7 @@ public:
     // block could be had.
     int List(CBaseFunc& lister, const char* folder);
     const char* Path(int i) const { return m_slots.get()[i]; }
+    EntryKind Kind(int i) const { return m_kinds.get()[i]; }
 
 private:
     struct FreeDeleter {
@@ -20,4 +21,5 @@ private:
     };
     std::unique_ptr<char, FreeDeleter> m_block;
     std::unique_ptr<char*, FreeDeleter> m_slots;
+    std::unique_ptr<EntryKind, FreeDeleter> m_kinds;
 };

@@ -4,25 +4,39 @@
 
 #include <strsafe.h>
 
+#include <cstring>
+
 namespace {
 
 // The name an entry goes by in a narrow path: its own where the code page holds it,
 // else its short name. Without either, the lossy form, with '?' where a character
 // could not be held: no file can bear it, so slimming it fails loudly instead of
 // opening another file.
-void EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
+// True when the name is one the entry goes by.
+bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
     if (ExactNarrow(data.cFileName, name, size))
-        return;
+        return true;
     if (ExactNarrow(data.cAlternateFileName, name, size))
-        return;
+        return true;
     if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, data.cFileName, -1, name, size, nullptr, nullptr) <=
         0)
         name[0] = '\0';
+    return false;
+}
+
+// An entry is vouched for only when its path names it and nothing else: a wildcard
+// would match other entries, and the platform drops a trailing dot or blank from a
+// path, which could then name another entry.
+EntryKind KindOf(const WIN32_FIND_DATAW& data, const char* name, bool exact) {
+    const size_t length = strlen(name);
+    if (!exact || length == 0 || name[length - 1] == '.' || name[length - 1] == ' ' || strpbrk(name, "*?"))
+        return kEntryUnknown;
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kEntryFolder : kEntryFile;
 }
 
 } // namespace
 
-int CBaseFunc::SearchPath(const char* folder, char** slots, int slotCount) {
+int CBaseFunc::SearchPath(const char* folder, char** slots, int slotCount, EntryKind* kinds) {
     if (!folder || !*folder) {
         Trace("[SearchPath] : Path name is null.");
         return -1;
@@ -51,12 +65,14 @@ int CBaseFunc::SearchPath(const char* folder, char** slots, int slotCount) {
             return -1;
         }
         char name[MAX_PATH];
-        EntryName(data, name, MAX_PATH);
+        const bool exact = EntryName(data, name, MAX_PATH);
         // A path cut to fit would name another file: such an entry is left out.
         if (!name[0] || FAILED(StringCchPrintfA(slots[count], MAX_PATH, "%s\\%s", folder, name))) {
             slots[count][0] = '\0';
             continue;
         }
+        if (kinds)
+            kinds[count] = KindOf(data, name, exact);
         ++count;
     } while (FindNextFileW(find.Get(), &data));
 

@@ -10,10 +10,14 @@ bool CSlimEngine::KeepTimesOn() const {
 }
 
 int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
-    // One pending message for every path, so the window stays alive over long
-    // stretches of files that are not targets.
+    // One pending message, so that the window stays alive over long stretches of
+    // files that are not targets, and the changes shown that were still held back.
+    // With a window the queue is looked at as often as the pump looks, not for
+    // every file: under Wine each look costs about as much as reading a small file.
+    if (progress)
+        progress->ShowChanges();
     MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if ((!progress || progress->MessageStepDue()) && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

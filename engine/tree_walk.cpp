@@ -1,6 +1,23 @@
 #include "folder_listing.h"
 #include "slim_engine.h"
 
+namespace {
+
+// The listing has just seen each entry: for one it has vouched for, a second
+// look-up would only repeat its answer, at the cost of a search per entry.
+bool EntryIsFolder(CSlimEngine& engine, const CFolderListing& listing, int i) {
+    switch (listing.Kind(i)) {
+    case kEntryFile:
+        return false;
+    case kEntryFolder:
+        return true;
+    default:
+        return engine.IsFolder(listing.Path(i)) == 1;
+    }
+}
+
+} // namespace
+
 bool CSlimEngine::SubfoldersOn() const {
     return SendMessageA(m_hChkSubFolder, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -13,7 +30,7 @@ int CSlimEngine::CountTargets(const char* folder) {
         const char* path = listing.Path(i);
         if (!*path)
             continue;
-        if (IsFolder(path) == 1) {
+        if (EntryIsFolder(*this, listing, i)) {
             if (SubfoldersOn())
                 sum += CountTargets(path);
         } else if (IsTargetFile(path) == 1) {
@@ -35,7 +52,7 @@ int CSlimEngine::SlimFolder(const char* folder, CProgressDlg* progress) {
         const char* path = listing.Path(i);
         if (!*path)
             continue;
-        if (IsFolder(path) == 1) {
+        if (EntryIsFolder(*this, listing, i)) {
             if (SubfoldersOn())
                 result = SlimFolder(path, progress);
         } else {

@@ -4,25 +4,32 @@
 #include <strsafe.h>
 
 #include <cstdint>
+#include <cstring>
 
 void CProgressDlg::SetCaption(const char* text) {
     // A text too long for the record is cut to what fits; the copy always ends with a NUL.
     StringCchCopyA(m_szCaption, sizeof m_szCaption, text ? text : "");
-    if (HWND caption = GetDlgItem(m_hDlg, IDC_CAPTION))
-        SetWindowTextA(caption, m_szCaption);
+    if (HWND caption = m_view.Control(m_hDlg, IDC_CAPTION)) {
+        m_view.SetText(caption, m_szCaption);
+        m_view.ShowIfDue();
+    }
 }
 
 void CProgressDlg::SetRange(int lower, int upper) {
     m_nLower = lower;
     m_nUpper = upper;
-    if (HWND bar = GetDlgItem(m_hDlg, IDC_PROGRESS))
+    if (HWND bar = m_view.Control(m_hDlg, IDC_PROGRESS)) {
+        m_view.BeforeBarChange();
         SendMessageA(bar, PBM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
+    }
 }
 
 void CProgressDlg::SetStep(int step) {
     m_nStep = step;
-    if (HWND bar = GetDlgItem(m_hDlg, IDC_PROGRESS))
+    if (HWND bar = m_view.Control(m_hDlg, IDC_PROGRESS)) {
+        m_view.BeforeBarChange();
         SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+    }
 }
 
 namespace {
@@ -34,14 +41,29 @@ const DWORD kPumpIntervalMs = 10;
 
 } // namespace
 
-void CProgressDlg::PumpMessages() {
-    if (!m_hDlg)
-        return;
+namespace {
+
+// True once the interval has passed since the stamp, which it then renews.
+bool IntervalPassed(DWORD& stamp) {
     // Unsigned difference: right across the 49.7-day wrap of the tick count.
     const DWORD now = GetTickCount();
-    if (m_dwLastPump != 0 && now - m_dwLastPump < kPumpIntervalMs)
+    if (stamp != 0 && now - stamp < kPumpIntervalMs)
+        return false;
+    stamp = now != 0 ? now : 1;
+    return true;
+}
+
+} // namespace
+
+bool CProgressDlg::MessageStepDue() {
+    return !m_hDlg || IntervalPassed(m_dwLastTake);
+}
+
+void CProgressDlg::PumpMessages() {
+    if (!m_hDlg || !IntervalPassed(m_dwLastPump))
         return;
-    m_dwLastPump = now != 0 ? now : 1;
+    // Before the queue is looked at, so that the paints it brings show the latest state.
+    m_view.ShowIfDue();
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // Keys are dropped so that neither Escape nor Enter can end a batch.
@@ -57,13 +79,20 @@ void CProgressDlg::PumpMessages() {
 int CProgressDlg::StepIt() {
     PumpMessages();
     int before = 0;
-    if (HWND bar = GetDlgItem(m_hDlg, IDC_PROGRESS))
-        before = static_cast<int>(SendMessageA(bar, PBM_STEPIT, 0, 0));
-    SetPercent(before + m_nStep);
+    if (HWND bar = m_view.Control(m_hDlg, IDC_PROGRESS))
+        before = m_view.StepBar(bar);
+    ShowPercent(before + m_nStep);
+    // The bar and the percent text then paint together.
+    m_view.ShowIfDue();
     return before;
 }
 
 void CProgressDlg::SetPercent(int position) {
+    ShowPercent(position);
+    m_view.ShowIfDue();
+}
+
+void CProgressDlg::ShowPercent(int position) {
     int64_t span = static_cast<int64_t>(m_nUpper) - m_nLower;
     if (span <= 0)
         span = 1;
@@ -72,6 +101,13 @@ void CProgressDlg::SetPercent(int position) {
     const int shown = p == 100 ? 100 : static_cast<int>(p % 100);
     char text[256];
     StringCchPrintfA(text, sizeof text, "%d%c", shown, '%');
-    if (HWND percent = GetDlgItem(m_hDlg, IDC_PERCENT))
-        SetWindowTextA(percent, text);
+    HWND percent = m_view.Control(m_hDlg, IDC_PERCENT);
+    if (!percent)
+        return;
+    // Over a large batch the text changes only every hundredth file: setting it
+    // again unchanged would cost a round trip for nothing.
+    char current[16];
+    if (GetWindowTextA(percent, current, sizeof current) > 0 && strcmp(current, text) == 0)
+        return;
+    m_view.SetText(percent, text);
 }

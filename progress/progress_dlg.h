@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progress_view.h"
+
 #include <windows.h>
 
 // Control ids of the progress window that the record writes to.
@@ -24,6 +26,10 @@ public:
     HWND m_hDlg = nullptr;
     // GetTickCount of the last pump that looked at the queue; 0 before the first.
     DWORD m_dwLastPump = 0;
+    // GetTickCount of the engine's last one-message step that looked at the queue.
+    DWORD m_dwLastTake = 0;
+    // The window's controls, and the paints and bar steps not yet shown on them.
+    CProgressView m_view;
 
     void SetCaption(const char* text);
     void SetRange(int lower, int upper);
@@ -31,11 +37,20 @@ public:
     void PumpMessages();
     int StepIt();
     void SetPercent(int position);
+    // Shows what changed since the window last painted, once that is a while ago:
+    // for a caller that goes a stretch without a poll.
+    void ShowChanges() { m_view.ShowIfDue(); }
+    // Whether the engine's one-message step for a file should look at the queue now:
+    // always without a window, else once per pump interval, as the pump itself.
+    bool MessageStepDue();
 
     // The window: made over its owner, which stays disabled until Close.
     int Create(HWND owner);
     void CenterOnOwner(HWND owner);
     void Close();
+
+private:
+    void ShowPercent(int position);
 };
 
 INT_PTR CALLBACK ProgressDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

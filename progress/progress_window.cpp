@@ -11,6 +11,7 @@ const char kRecordProperty[] = "SDK_PROGRESS";
 
 int CProgressDlg::Create(HWND owner) {
     m_hWndOwner = owner;
+    m_view.Reset();
     if (IsWindowEnabled(owner))
         EnableWindow(owner, FALSE);
     m_hDlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PROGRESS), owner,
@@ -55,6 +56,7 @@ void CProgressDlg::Close() {
     RemovePropA(m_hDlg, kRecordProperty);
     DestroyWindow(m_hDlg);
     m_hDlg = nullptr;
+    m_view.Reset();
 }
 
 INT_PTR CALLBACK ProgressDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM) {

@@ -74,6 +74,35 @@ TEST(SearchPath, ListsEntriesLeavingOutDotNamesAndKeepingCase) {
     EXPECT_TRUE(slots.Untouched(n));
 }
 
+// What the listing vouches for must be what a second look-up would say, and a name
+// the code page cannot hold goes by its short name, which is vouched for too.
+TEST(SearchPath, KindsAgreeWithASecondLookUp) {
+    TempDir dir;
+    WriteBytes(dir / "a.c", "x");
+    WriteBytes(dir / "notes", "x");
+    MakeFolder(dir / "sub");
+    MakeFolder(dir / "sub.c");
+    const std::wstring foreign = WidePath(dir.Path()) + L"\\\u8868\u8868.c";
+    HANDLE file = CreateFileW(foreign.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    CSlimEngine engine;
+    Slots slots(16);
+    EntryKind kinds[16] = {};
+    const int n = engine.SearchPath(dir.Path().c_str(), slots.Get(), slots.Count(), kinds);
+    ASSERT_EQ(n, 5);
+    int files = 0, folders = 0;
+    for (int i = 0; i < n; ++i) {
+        const char* path = slots.Get()[i];
+        ASSERT_NE(kinds[i], kEntryUnknown) << path;
+        EXPECT_EQ(kinds[i] == kEntryFolder, engine.IsFolder(path) == 1) << path;
+        ++(kinds[i] == kEntryFolder ? folders : files);
+    }
+    EXPECT_EQ(files, 3);
+    EXPECT_EQ(folders, 2);
+}
+
 TEST(SearchPath, EmptyFolderWritesNoSlot) {
     TempDir dir;
     CSlimEngine engine;

@@ -55,6 +55,12 @@ protected:
         progress.SetStep(1);
     }
 
+    // The bar's position once the record has shown the steps it holds back.
+    int ShownSteps() {
+        progress.m_view.Show();
+        return window.BarPosition();
+    }
+
     TempDir dir;
     TestCheckBox keepTime;
     TestProgressWindow window;
@@ -80,10 +86,10 @@ TEST_F(SlimFileTest, OutcomesByContent) {
     for (const auto& c : cases) {
         const std::string path = dir / c.name;
         WriteBytes(path, c.content);
-        const int before = window.BarPosition();
+        const int before = ShownSteps();
         EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0) << c.name;
         EXPECT_EQ(ReadBytes(path), c.expected) << c.name;
-        EXPECT_EQ(window.BarPosition() - before, c.steps) << c.name;
+        EXPECT_EQ(ShownSteps() - before, c.steps) << c.name;
     }
     // Captions for targets only, in order; the text file never showed.
     EXPECT_EQ(log.Captions(),
@@ -158,7 +164,7 @@ TEST_F(SlimFileTest, FailuresLeaveTheFileAsItWas) {
     EXPECT_EQ(engine.SlimFile(locked.c_str(), &progress), -1);
     CloseHandle(holder);
     EXPECT_EQ(ReadBytes(locked), content);
-    EXPECT_EQ(window.BarPosition(), 0);
+    EXPECT_EQ(ShownSteps(), 0);
 }
 
 TEST_F(SlimFileTest, CancelBeforeAndDuringTheTransform) {
@@ -177,7 +183,7 @@ TEST_F(SlimFileTest, CancelBeforeAndDuringTheTransform) {
     EXPECT_EQ(engine.SlimFile(during.c_str(), &progress), -1);
     EXPECT_EQ(ReadBytes(during), content);
     EXPECT_EQ(window.Text(IDC_CAPTION), "during.c");
-    EXPECT_EQ(window.BarPosition(), 0);
+    EXPECT_EQ(ShownSteps(), 0);
 }
 
 TEST_F(SlimFileTest, FilesTooLargeForTheBufferAreRefused) {
@@ -210,7 +216,7 @@ TEST_F(SlimFileTest, FilesTooLargeForTheBufferAreRefused) {
         EXPECT_EQ(std::string(first, got), head);
         DeleteFileA(path.c_str());
     }
-    EXPECT_EQ(window.BarPosition(), 0);
+    EXPECT_EQ(ShownSteps(), 0);
 }
 
 // A rewrite that runs out of space midway puts the original bytes back.
@@ -237,7 +243,7 @@ TEST_F(SlimFileTest, FailedRewriteRestoresTheOriginal) {
     EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), -1);
     EXPECT_TRUE(ReadBytes(path) == original) << "the file was not restored";
     EXPECT_TRUE(SameTime(before.written, ReadTimes(path).written));
-    EXPECT_EQ(window.BarPosition(), 0);
+    EXPECT_EQ(ShownSteps(), 0);
     DeleteFileA(path.c_str());
     RemoveFiller(root);
 }

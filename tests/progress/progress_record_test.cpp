@@ -1,6 +1,8 @@
 #include "progress/progress_dlg.h"
 #include "tests/support/test_window.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -60,19 +62,19 @@ struct PercentCase {
 };
 
 const PercentCase kPercent[] = {
-    {0, 0, 1, "100%"},     // empty range: d becomes 1
+    {0, 0, 1, "100%"}, // empty range: d becomes 1
     {0, 0, 2, "0%"},
-    {5, 2, 6, "100%"},     // a reversed range also uses d = 1
+    {5, 2, 6, "100%"}, // a reversed range also uses d = 1
     {5, 2, 7, "0%"},
     {0, 3, 3, "100%"},
     {0, 3, 0, "0%"},
-    {0, 100, 101, "1%"},   // past the upper end wraps
+    {0, 100, 101, "1%"}, // past the upper end wraps
     {0, 100, 150, "50%"},
     {0, 100, 200, "0%"},
     {0, 100, -50, "-50%"}, // below the lower end is negative
     {0, 100, -100, "0%"},
     {0, 100, -150, "-50%"},
-    {0, 3, 1, "33%"},      // truncated, not rounded
+    {0, 3, 1, "33%"}, // truncated, not rounded
     {0, 3, 2, "66%"},
     // Far from the lower end the arithmetic must not overflow.
     {0, 1, 30000000, "0%"},
@@ -88,8 +90,7 @@ TEST(ProgressRecord, PercentTextTable) {
         progress.m_nLower = c.lower;
         progress.m_nUpper = c.upper;
         progress.SetPercent(c.position);
-        EXPECT_EQ(window.Text(IDC_PERCENT), c.shown)
-            << c.lower << ".." << c.upper << " at " << c.position;
+        EXPECT_EQ(window.Text(IDC_PERCENT), c.shown) << c.lower << ".." << c.upper << " at " << c.position;
     }
 }
 
@@ -103,8 +104,89 @@ TEST(ProgressRecord, StepsMoveTheBarAndThePercentText) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(progress.StepIt(), i);
         EXPECT_EQ(window.Text(IDC_PERCENT), shown[i]);
-        EXPECT_EQ(window.BarPosition(), i + 1);
     }
+    // Steps made within one paint reach the bar when the window next shows.
+    progress.m_view.Show();
+    EXPECT_EQ(window.BarPosition(), 3);
+}
+
+struct StepCase {
+    int lower, upper, step, steps;
+};
+
+// Ranges where steps stay inside, run past the upper end (where the bar starts
+// over), are reversed or empty, and steps that are zero or go backwards.
+const StepCase kSteps[] = {
+    {0, 10, 1, 10}, {0, 10, 3, 9},  {0, 3, 1, 8},  {5, 2, 1, 4},    {0, 0, 1, 3},
+    {0, 10, 0, 3},  {0, 10, -2, 6}, {-5, 5, 4, 7}, {0, 100, 7, 40},
+};
+
+// The record answers each step as the bar itself would, and after a show the bar
+// stands where a bar stepped directly stands, however the steps were held back.
+TEST(ProgressRecord, StepsAnswerAsTheBarWould) {
+    for (const StepCase& c : kSteps) {
+        TestProgressWindow window, reference;
+        HWND bar = GetDlgItem(reference.Get(), IDC_PROGRESS);
+        SendMessageA(bar, PBM_SETRANGE32, static_cast<WPARAM>(c.lower), static_cast<LPARAM>(c.upper));
+        SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(c.step), 0);
+        CProgressDlg progress;
+        progress.m_hDlg = window.Get();
+        progress.SetRange(c.lower, c.upper);
+        progress.SetStep(c.step);
+        for (int i = 0; i < c.steps; ++i) {
+            const int expected = static_cast<int>(SendMessageA(bar, PBM_STEPIT, 0, 0));
+            EXPECT_EQ(progress.StepIt(), expected)
+                << c.lower << ".." << c.upper << " by " << c.step << ", step " << i;
+            // A show in the middle must not lose or repeat a step.
+            if (i == c.steps / 2)
+                progress.m_view.Show();
+        }
+        progress.m_view.Show();
+        EXPECT_EQ(window.BarPosition(), reference.BarPosition())
+            << c.lower << ".." << c.upper << " by " << c.step;
+    }
+}
+
+// A new range first gives the bar the steps it is owed, so that it starts from
+// where the batch stood.
+TEST(ProgressRecord, NewRangeKeepsTheStepsSoFar) {
+    TestProgressWindow window;
+    CProgressDlg progress;
+    progress.m_hDlg = window.Get();
+    progress.SetRange(0, 100);
+    progress.SetStep(1);
+    for (int i = 0; i < 5; ++i)
+        progress.StepIt();
+    progress.SetRange(0, 50);
+    EXPECT_EQ(window.BarPosition(), 5);
+    EXPECT_EQ(progress.StepIt(), 5);
+}
+
+bool Visible(HWND window, int id) {
+    return (GetWindowLongA(GetDlgItem(window, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Texts change at once however their paint is held back, and a show leaves every
+// control as visible as it was: a hidden one is not brought up by it.
+TEST(ProgressRecord, HeldPaintsLeaveTheControlsAsTheyWere) {
+    TestProgressWindow window;
+    ShowWindow(GetDlgItem(window.Get(), IDC_PERCENT), SW_HIDE);
+    CProgressDlg progress;
+    progress.m_hDlg = window.Get();
+    progress.SetRange(0, 1000);
+    progress.SetStep(1);
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".c";
+        progress.SetCaption(name.c_str());
+        EXPECT_EQ(window.Text(IDC_CAPTION), name);
+        progress.StepIt();
+    }
+    EXPECT_EQ(window.Text(IDC_PERCENT), "2%");
+    progress.m_view.Show();
+    EXPECT_TRUE(Visible(window.Get(), IDC_CAPTION));
+    EXPECT_FALSE(Visible(window.Get(), IDC_PERCENT));
+    EXPECT_TRUE(Visible(window.Get(), IDC_PROGRESS));
+    EXPECT_EQ(window.BarPosition(), 20);
 }
 
 // Counts what reaches a window procedure.

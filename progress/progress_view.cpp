@@ -1,0 +1,132 @@
+#include "progress_view.h"
+
+#include "progress_dlg.h"
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+namespace {
+
+// About thirty paints a second, as smooth as a bar needs to be. Under Wine one
+// paint of the window's three controls takes about 3 ms, which at sixty a second
+// would cost a fifth of a fast batch's time.
+const DWORD kPaintIntervalMs = 33;
+
+int IndexOf(int id) {
+    switch (id) {
+    case IDC_CAPTION:
+        return 0;
+    case IDC_PERCENT:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+} // namespace
+
+void CProgressView::Reset() {
+    *this = CProgressView();
+}
+
+HWND CProgressView::Control(HWND dialog, int id) {
+    if (!dialog)
+        return nullptr;
+    if (dialog != m_hDialog) {
+        Reset();
+        m_hDialog = dialog;
+    }
+    const int i = IndexOf(id);
+    if (!m_bLooked[i]) {
+        m_hControl[i] = GetDlgItem(dialog, id);
+        m_bLooked[i] = true;
+    }
+    return m_hControl[i];
+}
+
+bool CProgressView::PaintDue() const {
+    // Unsigned difference: right across the 49.7-day wrap of the tick count.
+    return m_dwLastPaint == 0 || GetTickCount() - m_dwLastPaint >= kPaintIntervalMs;
+}
+
+void CProgressView::Painted() {
+    const DWORD now = GetTickCount();
+    m_dwLastPaint = now != 0 ? now : 1;
+}
+
+void CProgressView::Hold(HWND control, int bit) {
+    if (m_nHeld & bit)
+        return;
+    // Redraw switched back on makes a window visible: a hidden control is never held.
+    if (!(GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE))
+        return;
+    SendMessageA(control, WM_SETREDRAW, FALSE, 0);
+    m_nHeld |= bit;
+}
+
+void CProgressView::SetText(HWND control, const char* text) {
+    if (!control)
+        return;
+    for (int i = 0; i < kControlCount; ++i)
+        if (m_bLooked[i] && m_hControl[i] == control)
+            Hold(control, 1 << i);
+    SetWindowTextA(control, text);
+}
+
+int CProgressView::StepBar(HWND bar) {
+    const bool inside = m_bBarKnown && m_nBarStep > 0 && m_nBarPos >= m_nBarLow &&
+                        static_cast<int64_t>(m_nBarPos) + m_nBarStep <= m_nBarHigh;
+    if (inside) {
+        const int before = m_nBarPos;
+        m_nBarPos += m_nBarStep;
+        m_bBarBehind = true;
+        return before;
+    }
+    CatchUpBar();
+    const int before = static_cast<int>(SendMessageA(bar, PBM_STEPIT, 0, 0));
+    LearnBar(bar);
+    return before;
+}
+
+void CProgressView::BeforeBarChange() {
+    CatchUpBar();
+    m_bBarKnown = false;
+}
+
+void CProgressView::CatchUpBar() {
+    if (!m_bBarBehind)
+        return;
+    m_bBarBehind = false;
+    SendMessageA(m_hControl[kBar], PBM_SETPOS, static_cast<WPARAM>(m_nBarPos), 0);
+}
+
+void CProgressView::LearnBar(HWND bar) {
+    PBRANGE range = {};
+    SendMessageA(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+    m_nBarLow = range.iLow;
+    m_nBarHigh = range.iHigh;
+    m_nBarPos = static_cast<int>(SendMessageA(bar, PBM_GETPOS, 0, 0));
+    // Zero where the bar cannot tell its step: every step then goes to the bar.
+    m_nBarStep = static_cast<int>(SendMessageA(bar, PBM_GETSTEP, 0, 0));
+    m_bBarKnown = true;
+}
+
+void CProgressView::Show() {
+    if (!m_nHeld && !m_bBarBehind)
+        return;
+    CatchUpBar();
+    for (int i = 0; i < kControlCount; ++i) {
+        if (!(m_nHeld & (1 << i)))
+            continue;
+        SendMessageA(m_hControl[i], WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(m_hControl[i], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+    m_nHeld = 0;
+    Painted();
+}
+
+void CProgressView::ShowIfDue() {
+    if ((m_nHeld || m_bBarBehind) && PaintDue())
+        Show();
+}

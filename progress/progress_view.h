@@ -1,0 +1,60 @@
+#pragma once
+
+#include <windows.h>
+
+// What the progress record keeps of its window so that a fast batch does not pay
+// for every file in window calls. Under Wine each look-up of a control is a
+// wineserver round trip, each paint of a text costs about 0.1 ms and each paint of
+// the bar over a millisecond, while files go by at a few thousand a second. So the
+// controls are looked up once per window, and within one interval of the last
+// paint a change is made at once but painted later, at the next show: the window
+// then paints at most once per interval and always shows the latest state.
+//
+// The bar is the one control whose change cannot be made without its paint. While
+// a step is sure to land inside the bar's range, where the bar's answer and its new
+// position follow from what it said last, the step is counted here and handed to
+// the bar at the next show. Any other step goes to the bar itself. The record is
+// the only writer of the bar's position; a window's own changes are not seen here.
+class CProgressView {
+public:
+    // Forgets the window: the next call looks its controls up again.
+    void Reset();
+
+    HWND Control(HWND dialog, int id);
+
+    // Sets a control's text at once; its paint waits for the next show.
+    void SetText(HWND control, const char* text);
+    // The bar's position before the step, as the bar itself would answer.
+    int StepBar(HWND bar);
+    // Before the bar's range or step is changed: the bar takes the steps it is owed
+    // and is learned anew at its next step.
+    void BeforeBarChange();
+
+    // Brings the window up to date: held paints are made, the bar takes its steps.
+    void Show();
+    // The same, when something waits and nothing was painted within the interval:
+    // the first change after a quiet spell shows at once.
+    void ShowIfDue();
+
+private:
+    bool PaintDue() const;
+    void Painted();
+    void Hold(HWND control, int bit);
+    void CatchUpBar();
+    void LearnBar(HWND bar);
+
+    enum { kCaption, kPercent, kBar, kControlCount };
+    HWND m_hDialog = nullptr;
+    HWND m_hControl[kControlCount] = {};
+    bool m_bLooked[kControlCount] = {};
+
+    DWORD m_dwLastPaint = 0;
+    int m_nHeld = 0;
+
+    bool m_bBarKnown = false;
+    bool m_bBarBehind = false;
+    int m_nBarPos = 0;
+    int m_nBarLow = 0;
+    int m_nBarHigh = 0;
+    int m_nBarStep = 0;
+};
