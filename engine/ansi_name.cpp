@@ -5,6 +5,17 @@
 bool ExactNarrow(const wchar_t* wide, char* narrow, int size) {
     if (!*wide)
         return false;
+    // Every ANSI code page holds ASCII as itself, so most names need no conversion:
+    // a walk meets thousands of them.
+    int i = 0;
+    while (i < size - 1 && wide[i] && wide[i] < 0x80) {
+        narrow[i] = static_cast<char>(wide[i]);
+        ++i;
+    }
+    if (!wide[i]) {
+        narrow[i] = '\0';
+        return true;
+    }
     BOOL lossy = FALSE;
     // UTF-8 holds every name, and refuses both the flag and the used-default report.
     const bool utf8 = GetACP() == CP_UTF8;

@@ -105,9 +105,10 @@ void CProgressDlg::ShowPercent(int position) {
     if (!percent)
         return;
     // Over a large batch the text changes only every hundredth file: setting it
-    // again unchanged would cost a round trip for nothing.
+    // again unchanged would cost a round trip for nothing. A change paints at once,
+    // which costs less than holding it back for so rare a change.
     char current[16];
     if (GetWindowTextA(percent, current, sizeof current) > 0 && strcmp(current, text) == 0)
         return;
-    m_view.SetText(percent, text);
+    SetWindowTextA(percent, text);
 }

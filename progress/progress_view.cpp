@@ -8,10 +8,10 @@
 
 namespace {
 
-// About thirty paints a second, as smooth as a bar needs to be. Under Wine one
-// paint of the window's three controls takes about 3 ms, which at sixty a second
-// would cost a fifth of a fast batch's time.
-const DWORD kPaintIntervalMs = 33;
+// Twenty paints a second: a bar and a caption that change faster than that only
+// flicker. Under Wine one paint of the caption line and the bar takes about 3 ms,
+// which at sixty a second would cost a fifth of a fast batch's time.
+const DWORD kPaintIntervalMs = 50;
 
 int IndexOf(int id) {
     switch (id) {

@@ -7,8 +7,9 @@
 // wineserver round trip, each paint of a text costs about 0.1 ms and each paint of
 // the bar over a millisecond, while files go by at a few thousand a second. So the
 // controls are looked up once per window, and within one interval of the last
-// paint a change is made at once but painted later, at the next show: the window
-// then paints at most once per interval and always shows the latest state.
+// paint a new caption is set at once but painted later, at the next show: the
+// caption line and the bar then paint at most once per interval and always show
+// the latest state.
 //
 // The bar is the one control whose change cannot be made without its paint. While
 // a step is sure to land inside the bar's range, where the bar's answer and its new
@@ -22,7 +23,8 @@ public:
 
     HWND Control(HWND dialog, int id);
 
-    // Sets a control's text at once; its paint waits for the next show.
+    // Sets a control's text at once; its paint waits for the next show. For a text
+    // that changes with every file.
     void SetText(HWND control, const char* text);
     // The bar's position before the step, as the bar itself would answer.
     int StepBar(HWND bar);

@@ -1,3 +1,4 @@
+#include "engine/ansi_name.h"
 #include "engine/slim_engine.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,34 @@ TEST(ToLowerCopy, Table) {
         char destination[MAX_PATH] = {};
         EXPECT_EQ(engine.ToLowerCopy(c.source, destination, c.size), c.result) << c.source;
         EXPECT_STREQ(destination, c.expected) << c.source;
+    }
+}
+
+struct NarrowCase {
+    const wchar_t* wide;
+    int size;
+    bool exact;
+    const char* narrow;
+};
+
+// Under code page 1252, the one the tests run in: ASCII names go across as they
+// are, up to the last byte the buffer holds; é is in the code page, 表 is not.
+const NarrowCase kNarrow[] = {
+    {L"main.c", 16, true, "main.c"},     {L"main.c", 7, true, "main.c"},
+    {L"main.c", 6, false, nullptr},      {L"caf\u00e9.c", 16, true, "caf\xe9.c"},
+    {L"caf\u00e9.c", 6, false, nullptr}, {L"\u8868.c", 16, false, nullptr},
+    {L"a\u8868", 16, false, nullptr},    {L"", 16, false, nullptr},
+};
+
+TEST(ExactNarrow, Table) {
+    ASSERT_EQ(GetACP(), 1252u);
+    for (const NarrowCase& c : kNarrow) {
+        char narrow[16];
+        memset(narrow, 'x', sizeof narrow);
+        EXPECT_EQ(ExactNarrow(c.wide, narrow, c.size), c.exact) << c.size;
+        if (c.exact) {
+            EXPECT_STREQ(narrow, c.narrow);
+        }
     }
 }
 

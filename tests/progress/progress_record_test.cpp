@@ -94,12 +94,17 @@ TEST(ProgressRecord, PercentTextTable) {
     }
 }
 
+// The record over a window, with the range and step a batch gives it.
+void Attach(CProgressDlg& progress, const TestProgressWindow& window, int lower, int upper, int step) {
+    progress.m_hDlg = window.Get();
+    progress.SetRange(lower, upper);
+    progress.SetStep(step);
+}
+
 TEST(ProgressRecord, StepsMoveTheBarAndThePercentText) {
     TestProgressWindow window;
     CProgressDlg progress;
-    progress.m_hDlg = window.Get();
-    progress.SetRange(0, 3);
-    progress.SetStep(1);
+    Attach(progress, window, 0, 3, 1);
     const char* shown[] = {"33%", "66%", "100%"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(progress.StepIt(), i);
@@ -130,9 +135,7 @@ TEST(ProgressRecord, StepsAnswerAsTheBarWould) {
         SendMessageA(bar, PBM_SETRANGE32, static_cast<WPARAM>(c.lower), static_cast<LPARAM>(c.upper));
         SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(c.step), 0);
         CProgressDlg progress;
-        progress.m_hDlg = window.Get();
-        progress.SetRange(c.lower, c.upper);
-        progress.SetStep(c.step);
+        Attach(progress, window, c.lower, c.upper, c.step);
         for (int i = 0; i < c.steps; ++i) {
             const int expected = static_cast<int>(SendMessageA(bar, PBM_STEPIT, 0, 0));
             EXPECT_EQ(progress.StepIt(), expected)
@@ -152,9 +155,7 @@ TEST(ProgressRecord, StepsAnswerAsTheBarWould) {
 TEST(ProgressRecord, NewRangeKeepsTheStepsSoFar) {
     TestProgressWindow window;
     CProgressDlg progress;
-    progress.m_hDlg = window.Get();
-    progress.SetRange(0, 100);
-    progress.SetStep(1);
+    Attach(progress, window, 0, 100, 1);
     for (int i = 0; i < 5; ++i)
         progress.StepIt();
     progress.SetRange(0, 50);
@@ -172,9 +173,7 @@ TEST(ProgressRecord, HeldPaintsLeaveTheControlsAsTheyWere) {
     TestProgressWindow window;
     ShowWindow(GetDlgItem(window.Get(), IDC_PERCENT), SW_HIDE);
     CProgressDlg progress;
-    progress.m_hDlg = window.Get();
-    progress.SetRange(0, 1000);
-    progress.SetStep(1);
+    Attach(progress, window, 0, 1000, 1);
     for (int i = 0; i < 20; ++i) {
         const std::string name = "file" + std::to_string(i) + ".c";
         progress.SetCaption(name.c_str());
