@@ -39,10 +39,6 @@ namespace {
 // still repaints and sees Cancel many times a second.
 const DWORD kPumpIntervalMs = 10;
 
-} // namespace
-
-namespace {
-
 // True once the interval has passed since the stamp, which it then renews.
 bool IntervalPassed(DWORD& stamp) {
     // Unsigned difference: right across the 49.7-day wrap of the tick count.
