@@ -74,7 +74,9 @@ def main():
         note = f'{files} target files in 1,111 folders, CR LF, median of {len(trees)} rounds, {trees[0]["window"]}'
         row('tree: `SlimFolder` files/s', f'{slim:,.0f}', '', note)
         row('tree: bare open-read-rewrite loop files/s', f'{bare:,.0f}', '', 'same files, same process')
-        row('tree: `SlimFolder` / bare loop', f'{100 * ratio:.1f} %', '', '')
+        ratios = sorted(100 * num(x, 'slim_fps') / num(x, 'bare_fps') for x in trees)
+        row('tree: `SlimFolder` / bare loop', f'{100 * ratio:.1f} %', '',
+            'median of the rounds\' own ratios; rounds ' + ', '.join(f'{r:.1f}' for r in ratios) + ' %')
         row('tree: `CountTargets` s', f"{statistics.median(num(x, 'count_s') for x in trees):.2f}", '',
             'the counting pass before it, not in the files/s')
         largest = max(int(line.split()[1]) for line in open(os.path.join(data, 'corpus.idx')))
@@ -110,8 +112,8 @@ def main():
         print('| step | us |')
         print('|---|---|')
         for key, what in [('us_bare_loop', 'bare loop: open, read, rewrite, close'),
-                          ('us_isfolder', '`IsFolder` on each entry'),
-                          ('us_slimfile_no_record', '`SlimFile` without a progress record'),
+                          ('us_isfolder', '`IsFolder` on each file (the walks take the listing\'s word)'),
+                          ('us_slimfile_no_record', '`SlimFile` without a record (a queue look per file)'),
                           ('us_slimfile_window', '`SlimFile` with the record and its window'),
                           ('us_setcaption', '`SetCaption` with the window'),
                           ('us_stepit', '`StepIt` with the window'),

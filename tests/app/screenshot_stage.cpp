@@ -63,9 +63,12 @@ void CALLBACK HoldAbout(HWND, UINT, UINT_PTR id, DWORD) {
 
 LRESULT CALLBACK CaptionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallWindowProcA(g_captionProc, window, message, wParam, lParam);
-    // A few files in, so that the bar and the percent have moved.
+    // A few files in, so that the bar and the percent have moved. The batch then
+    // stands still, so what the window would paint at its next pump is shown first.
     if (message == WM_SETTEXT && ++g_captions == 4 && !g_held) {
         g_held = true;
+        if (g_pProgress)
+            g_pProgress->m_view.Show();
         Hold();
     }
     return result;
