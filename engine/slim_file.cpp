@@ -15,9 +15,11 @@ int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
     // With a window the queue is looked at as often as the pump looks, not for
     // every file: under Wine each look costs about as much as reading a small file.
     if (progress)
-        progress->ShowChanges();
+        progress->ShowChangesIfDue();
     MSG msg;
     if ((!progress || progress->MessageStepDue()) && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (progress)
+            progress->BeforeDispatch(msg);
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -65,6 +65,7 @@ void CProgressDlg::PumpMessages() {
         // Keys are dropped so that neither Escape nor Enter can end a batch.
         if (msg.message == WM_KEYDOWN)
             continue;
+        BeforeDispatch(msg);
         if (!IsDialogMessageA(m_hDlg, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

@@ -39,7 +39,13 @@ public:
     void SetPercent(int position);
     // Shows what changed since the window last painted, once that is a while ago:
     // for a caller that goes a stretch without a poll.
-    void ShowChanges() { m_view.ShowIfDue(); }
+    void ShowChangesIfDue() { m_view.ShowIfDue(); }
+    // Before a message is dispatched: a paint then shows the latest state, never a
+    // control whose paint is still held back.
+    void BeforeDispatch(const MSG& msg) {
+        if (msg.message == WM_PAINT)
+            m_view.Show();
+    }
     // Whether the engine's one-message step for a file should look at the queue now:
     // always without a window, else once per pump interval, as the pump itself.
     bool MessageStepDue();

@@ -73,6 +73,21 @@ TEST_F(ProgressWindow, CreateShowsTheStoredCaptionCentredOverTheDisabledOwner) {
     progress.Close();
 }
 
+// A paint that comes while the caption's paint is held back, as when another window
+// uncovers this one during a fast batch, shows the newest caption and not a gap.
+TEST_F(ProgressWindow, APaintShowsWhatIsHeldBack) {
+    CProgressDlg progress;
+    ASSERT_EQ(progress.Create(m_owner), 1);
+    progress.SetCaption("first.c");
+    progress.SetCaption("second.c");
+    HWND caption = GetDlgItem(progress.m_hDlg, IDC_CAPTION);
+    InvalidateRect(progress.m_hDlg, nullptr, TRUE);
+    Pump(progress);
+    EXPECT_TRUE(IsWindowVisible(caption));
+    EXPECT_EQ(WindowText(caption), "second.c");
+    progress.Close();
+}
+
 struct CancelCase {
     const char* name;
     void (*act)(HWND dialog);
