@@ -9,10 +9,9 @@
 namespace {
 
 // The name an entry goes by in a narrow path: its own where the code page holds it,
-// else its short name. Without either, the lossy form, with '?' where a character
-// could not be held: no file can bear it, so slimming it fails loudly instead of
-// opening another file.
-// True when the name is one the entry goes by.
+// else its short name; true then. Without either, the lossy form, with '?' where a
+// character could not be held: no file can bear it, so slimming it fails loudly
+// instead of opening another file.
 bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
     if (ExactNarrow(data.cFileName, name, size))
         return true;

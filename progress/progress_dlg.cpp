@@ -10,7 +10,7 @@ void CProgressDlg::SetCaption(const char* text) {
     // A text too long for the record is cut to what fits; the copy always ends with a NUL.
     StringCchCopyA(m_szCaption, sizeof m_szCaption, text ? text : "");
     if (HWND caption = m_view.Control(m_hDlg, IDC_CAPTION)) {
-        m_view.SetText(caption, m_szCaption);
+        m_view.SetCaption(caption, m_szCaption);
         m_view.ShowIfDue();
     }
 }

@@ -55,23 +55,13 @@ void CProgressView::Painted() {
     m_dwLastPaint = now != 0 ? now : 1;
 }
 
-void CProgressView::Hold(HWND control, int bit) {
-    if (m_nHeld & bit)
-        return;
-    // Redraw switched back on makes a window visible: a hidden control is never held.
-    if (!(GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE))
-        return;
-    SendMessageA(control, WM_SETREDRAW, FALSE, 0);
-    m_nHeld |= bit;
-}
-
-void CProgressView::SetText(HWND control, const char* text) {
-    if (!control)
-        return;
-    for (int i = 0; i < kControlCount; ++i)
-        if (m_bLooked[i] && m_hControl[i] == control)
-            Hold(control, 1 << i);
-    SetWindowTextA(control, text);
+void CProgressView::SetCaption(HWND caption, const char* text) {
+    // Redraw switched back on makes a window visible: a hidden caption is never held.
+    if (!m_bCaptionHeld && (GetWindowLongA(caption, GWL_STYLE) & WS_VISIBLE)) {
+        SendMessageA(caption, WM_SETREDRAW, FALSE, 0);
+        m_bCaptionHeld = true;
+    }
+    SetWindowTextA(caption, text);
 }
 
 int CProgressView::StepBar(HWND bar) {
@@ -113,20 +103,19 @@ void CProgressView::LearnBar(HWND bar) {
 }
 
 void CProgressView::Show() {
-    if (!m_nHeld && !m_bBarBehind)
+    if (!m_bCaptionHeld && !m_bBarBehind)
         return;
     CatchUpBar();
-    for (int i = 0; i < kControlCount; ++i) {
-        if (!(m_nHeld & (1 << i)))
-            continue;
-        SendMessageA(m_hControl[i], WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(m_hControl[i], nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (m_bCaptionHeld) {
+        m_bCaptionHeld = false;
+        HWND caption = m_hControl[kCaption];
+        SendMessageA(caption, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(caption, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    m_nHeld = 0;
     Painted();
 }
 
 void CProgressView::ShowIfDue() {
-    if ((m_nHeld || m_bBarBehind) && PaintDue())
+    if ((m_bCaptionHeld || m_bBarBehind) && PaintDue())
         Show();
 }

@@ -23,16 +23,15 @@ public:
 
     HWND Control(HWND dialog, int id);
 
-    // Sets a control's text at once; its paint waits for the next show. For a text
-    // that changes with every file.
-    void SetText(HWND control, const char* text);
+    // Sets the caption line's text at once; its paint waits for the next show.
+    void SetCaption(HWND caption, const char* text);
     // The bar's position before the step, as the bar itself would answer.
     int StepBar(HWND bar);
     // Before the bar's range or step is changed: the bar takes the steps it is owed
     // and is learned anew at its next step.
     void BeforeBarChange();
 
-    // Brings the window up to date: held paints are made, the bar takes its steps.
+    // Brings the window up to date: the held caption paints, the bar takes its steps.
     void Show();
     // The same, when something waits and nothing was painted within the interval:
     // the first change after a quiet spell shows at once.
@@ -41,7 +40,6 @@ public:
 private:
     bool PaintDue() const;
     void Painted();
-    void Hold(HWND control, int bit);
     void CatchUpBar();
     void LearnBar(HWND bar);
 
@@ -51,7 +49,7 @@ private:
     bool m_bLooked[kControlCount] = {};
 
     DWORD m_dwLastPaint = 0;
-    int m_nHeld = 0;
+    bool m_bCaptionHeld = false;
 
     bool m_bBarKnown = false;
     bool m_bBarBehind = false;
