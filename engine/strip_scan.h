@@ -27,37 +27,12 @@ inline int LowestSetBit(unsigned int mask) {
     return kDeBruijn[((mask & (0u - mask)) * 0x077CB531u) >> 27];
 }
 
-inline int FindScalar(const unsigned char* in, int from, int to, const ScanSet& set) {
-    while (from < to && !InScanSet(in[from], set))
-        ++from;
-    return from;
-}
-
-// The first index in [from, to) whose byte is in the set; to when there is none.
-inline int FindInScanSet(const unsigned char* in, int from, int to, const ScanSet& set) {
-#ifdef VELLISK_SCAN_SSE2
-    const __m128i a = _mm_set1_epi8(static_cast<char>(set.a));
-    const __m128i b = _mm_set1_epi8(static_cast<char>(set.b));
-    const __m128i c = _mm_set1_epi8(static_cast<char>(set.c));
-    const __m128i d = _mm_set1_epi8(static_cast<char>(set.d));
-    const int high = set.high ? 0xFFFF : 0;
-    while (to - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
-        const int mask = _mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & high);
-        if (mask)
-            return from + LowestSetBit(static_cast<unsigned int>(mask));
-        from += 16;
-    }
-#endif
-    return FindScalar(in, from, to, set);
-}
-
-// As FindInScanSet, and copies in[from, hit) to out[0, hit - from) on the way. It may
-// also write scratch bytes past that, but never at or past out[to - from].
-inline int CopyUntilInScanSet(const unsigned char* in, int from, int to, const ScanSet& set,
-                              unsigned char* out) {
+// The search for both uses: with kCopy it also copies in[from, hit) to
+// out[0, hit - from) on the way, and may write scratch bytes past that, but never at
+// or past out[to - from]. One body, made twice by the compiler, so that the search
+// alone does no copying work.
+template <bool kCopy>
+inline int ScanRun(const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out) {
     const int start = from;
 #ifdef VELLISK_SCAN_SSE2
     const __m128i a = _mm_set1_epi8(static_cast<char>(set.a));
@@ -68,7 +43,8 @@ inline int CopyUntilInScanSet(const unsigned char* in, int from, int to, const S
     while (to - from >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
         // Stored whole before the test: the bytes past a hit are overwritten later.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
+        if (kCopy)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
                                          _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
         const int mask = _mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & high);
@@ -78,10 +54,23 @@ inline int CopyUntilInScanSet(const unsigned char* in, int from, int to, const S
     }
 #endif
     while (from < to && !InScanSet(in[from], set)) {
-        out[from - start] = in[from];
+        if (kCopy)
+            out[from - start] = in[from];
         ++from;
     }
     return from;
+}
+
+// The first index in [from, to) whose byte is in the set; to when there is none.
+inline int FindInScanSet(const unsigned char* in, int from, int to, const ScanSet& set) {
+    return ScanRun<false>(in, from, to, set, nullptr);
+}
+
+// As FindInScanSet, and copies in[from, hit) to out[0, hit - from) on the way. It may
+// also write scratch bytes past that, but never at or past out[to - from].
+inline int CopyUntilInScanSet(const unsigned char* in, int from, int to, const ScanSet& set,
+                              unsigned char* out) {
+    return ScanRun<true>(in, from, to, set, out);
 }
 
 // The first index j in [from, to) with in[j] == first and in[j + 1] == second, to when
