@@ -1,10 +1,10 @@
 // Hostile trees and bad input for the real engine on real files: every file is
 // checked afterwards against its state before the run.
-#include "caption_hook.h"
 #include "fault_check.h"
 #include "fault_run.h"
 
 #include "engine/slim_buffers.h"
+#include "tests/support/caption_log.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +223,7 @@ TEST(FaultTreeChanges, AFileThatDisappears) {
     for (int afterListing = 0; afterListing < 2; ++afterListing) {
         FaultRun run;
         TestProgressWindow window;
-        CaptionHook hook(window, run.progress);
+        CaptionLog hook(window, run.progress);
         Fixture fx;
         for (int i = 0; i < 8; ++i)
             fx.Add(run.dir / ("f" + std::to_string(i) + ".c"), SourceText(10 + i, 200));
@@ -260,7 +260,7 @@ TEST(FaultTreeChanges, AFolderRemovedWhileTheTreeIsWalked) {
     for (int removeOwn = 0; removeOwn < 2; ++removeOwn) {
         FaultRun run;
         TestProgressWindow window;
-        CaptionHook hook(window, run.progress);
+        CaptionLog hook(window, run.progress);
         Fixture fx;
         for (const char* sub : {"a", "b", "c"}) {
             MakeFolder(run.dir / sub);

@@ -25,6 +25,8 @@ LRESULT CALLBACK CaptionLog::CaptionProc(HWND window, UINT message, WPARAM wPara
     if (message == WM_SETTEXT && lParam) {
         const std::string text = reinterpret_cast<const char*>(lParam);
         self->m_captions.push_back(text);
+        if (self->m_action)
+            self->m_action(text);
         // Posted, not set here: the engine must find it through its own poll. The
         // pump's throttle is told its interval has passed, so that the next poll,
         // the transform's first, looks at the queue.
