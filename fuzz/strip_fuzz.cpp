@@ -4,6 +4,7 @@
 // must stay inside its buffers, return -1 only for a cancel, and write a
 // subsequence of its input.
 #include "engine/strip_core.h"
+#include "tests/support/shift_jis.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,17 +13,6 @@
 #include <memory>
 
 namespace {
-
-const LeadByteTable& ShiftJisLeadBytes() {
-    static LeadByteTable table;
-    static bool made = false;
-    if (!made) {
-        for (int b = 0; b < 256; ++b)
-            table[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        made = true;
-    }
-    return table;
-}
 
 struct CancelAfter {
     int polls = 0;

@@ -3,6 +3,7 @@
 // double-byte code pages whose second bytes can be a backslash.
 #include "engine/strip_comments.h"
 #include "engine/strip_core.h"
+#include "tests/support/shift_jis.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@ struct Case {
     const char* input;
     const char* output;
 };
-
-// Code page 932's lead bytes, written out so that the tests do not depend on the
-// system's code page.
-const LeadByteTable& ShiftJisLeadBytes() {
-    static LeadByteTable table;
-    static bool made = false;
-    if (!made) {
-        for (int b = 0; b < 256; ++b)
-            table[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        made = true;
-    }
-    return table;
-}
 
 std::string StripCore(const std::string& text, const LeadByteTable* leadBytes = nullptr) {
     // Exactly n bytes, so that a read past the end would show under a sanitizer and

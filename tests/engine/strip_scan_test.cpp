@@ -1,5 +1,6 @@
 #include "engine/strip_core.h"
 #include "engine/strip_scan.h"
+#include "tests/support/shift_jis.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +103,7 @@ const Shape kShapes[] = {
 };
 
 TEST(StripScan, RunsEndingAtEveryOffsetGiveTheRulesResult) {
-    LeadByteTable shiftJis = {};
-    for (int b = 0; b < 256; ++b)
-        shiftJis[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    const LeadByteTable& shiftJis = ShiftJisLeadBytes();
     const CancelPoll none = {nullptr, nullptr};
     for (const Shape& shape : kShapes)
         for (int pad = 0; pad < 20; ++pad)
