@@ -2,19 +2,17 @@
 // can: the process's exit code is the main dialog's result.
 #include <windows.h>
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-// The build hands over the executable's Unix path; Wine shows / as Z:\.
+// The build hands over the executable's Unix path.
 std::string ExePath() {
-    std::string path = std::string("Z:") + VELLISK_EXE;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WinePathOf(VELLISK_EXE);
 }
 
 struct Found {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "res/resource.h"
+#include "tests/support/temp_dir.h"
 
 #include <commctrl.h>
 
@@ -205,13 +206,9 @@ void ExpectControls(const Dialog& d, const std::vector<Control>& expected) {
     }
 }
 
-// The build hands over Vellisk.exe's Unix path; Wine shows / as Z:\.
+// The build hands over the executable's Unix path.
 std::string ExePath() {
-    std::string path = std::string("Z:") + VELLISK_EXE;
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-    return path;
+    return WinePathOf(VELLISK_EXE);
 }
 
 // Every check runs twice: on this program, which links the compiled .rc, and on

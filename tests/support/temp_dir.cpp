@@ -41,6 +41,14 @@ std::string Narrow(const wchar_t* text) {
 
 } // namespace
 
+std::string WinePathOf(const std::string& unixPath) {
+    std::string path = "Z:" + unixPath;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
 std::wstring WidePath(const std::string& path) {
     std::string full = path;
     if (full.compare(0, 4, "\\\\?\\") != 0 && full.size() > 2 && full[1] == ':')

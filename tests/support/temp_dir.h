@@ -20,6 +20,9 @@ private:
     std::string m_path;
 };
 
+// Where Wine shows a Unix path that the build hands over: / becomes \ under Z:.
+std::string WinePathOf(const std::string& unixPath);
+
 // The wide, long-path form of a narrow path, so that helpers can make and remove
 // paths longer than MAX_PATH.
 std::wstring WidePath(const std::string& path);
