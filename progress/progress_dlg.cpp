@@ -1,4 +1,5 @@
 #include "progress_dlg.h"
+#include "tick_stamp.h"
 
 #include <commctrl.h>
 #include <strsafe.h>
@@ -41,11 +42,9 @@ const DWORD kPumpIntervalMs = 10;
 
 // True once the interval has passed since the stamp, which it then renews.
 bool IntervalPassed(DWORD& stamp) {
-    // Unsigned difference: right across the 49.7-day wrap of the tick count.
-    const DWORD now = GetTickCount();
-    if (stamp != 0 && now - stamp < kPumpIntervalMs)
+    if (!TicksPassed(stamp, kPumpIntervalMs))
         return false;
-    stamp = now != 0 ? now : 1;
+    stamp = TickStamp();
     return true;
 }
 

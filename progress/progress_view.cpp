@@ -1,6 +1,7 @@
 #include "progress_view.h"
 
 #include "progress_dlg.h"
+#include "tick_stamp.h"
 
 #include <commctrl.h>
 
@@ -13,18 +14,18 @@ namespace {
 // which at sixty a second would cost a fifth of a fast batch's time.
 const DWORD kPaintIntervalMs = 50;
 
-int IndexOf(int id) {
+} // namespace
+
+int CProgressView::IndexOf(int id) {
     switch (id) {
     case IDC_CAPTION:
-        return 0;
+        return kCaption;
     case IDC_PERCENT:
-        return 1;
+        return kPercent;
     default:
-        return 2;
+        return kBar;
     }
 }
-
-} // namespace
 
 void CProgressView::Reset() {
     *this = CProgressView();
@@ -43,16 +44,6 @@ HWND CProgressView::Control(HWND dialog, int id) {
         m_bLooked[i] = true;
     }
     return m_hControl[i];
-}
-
-bool CProgressView::PaintDue() const {
-    // Unsigned difference: right across the 49.7-day wrap of the tick count.
-    return m_dwLastPaint == 0 || GetTickCount() - m_dwLastPaint >= kPaintIntervalMs;
-}
-
-void CProgressView::Painted() {
-    const DWORD now = GetTickCount();
-    m_dwLastPaint = now != 0 ? now : 1;
 }
 
 void CProgressView::SetCaption(HWND caption, const char* text) {
@@ -112,10 +103,10 @@ void CProgressView::Show() {
         SendMessageA(caption, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(caption, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
-    Painted();
+    m_dwLastPaint = TickStamp();
 }
 
 void CProgressView::ShowIfDue() {
-    if ((m_bCaptionHeld || m_bBarBehind) && PaintDue())
+    if ((m_bCaptionHeld || m_bBarBehind) && TicksPassed(m_dwLastPaint, kPaintIntervalMs))
         Show();
 }

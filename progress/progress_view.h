@@ -38,12 +38,11 @@ public:
     void ShowIfDue();
 
 private:
-    bool PaintDue() const;
-    void Painted();
+    enum { kCaption, kPercent, kBar, kControlCount };
+    static int IndexOf(int id);
     void CatchUpBar();
     void LearnBar(HWND bar);
 
-    enum { kCaption, kPercent, kBar, kControlCount };
     HWND m_hDialog = nullptr;
     HWND m_hControl[kControlCount] = {};
     bool m_bLooked[kControlCount] = {};
