@@ -46,11 +46,8 @@ wine_env_up() {
     exec 9>"$wine_build_dir/wine-env.lock"
     flock 9
     _wine_display_up
-    "$_wine_env_here/make-wineprefix.sh" "$_wine_main_prefix" 9>&-
-    if [ "$WINEPREFIX" != "$_wine_main_prefix" ] && [ ! -f "$WINEPREFIX/.vellisk-ready" ]; then
-        rm -rf "$WINEPREFIX"
-        cp -a "$_wine_main_prefix" "$WINEPREFIX"
-    fi
+    # Both prefixes are made together, while neither is in use.
+    "$_wine_env_here/make-wineprefix.sh" "$_wine_main_prefix" "$wine_build_dir/wineprefix-nodac" 9>&-
     # Wine's background services start with the first program of a server and
     # keep that program's output open: a test would then never seem to end.
     # Start them here, holding nothing, in a server that stays up.
