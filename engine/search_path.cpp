@@ -8,15 +8,31 @@
 
 namespace {
 
-// The name an entry goes by in a narrow path: its own where the code page holds it,
-// else its short name; true then. Without either, the lossy form, with '?' where a
-// character could not be held: no file can bear it, so slimming it fails loudly
-// instead of opening another file.
+// The platform drops a trailing dot or blank from a path's last part, so a path
+// ending in one names another entry, or none: slimming "a.cpp " would rewrite
+// "a.cpp", and a look-up of "src " would miss the folder.
+bool EndsAsPathsKeep(const char* name) {
+    const size_t length = strlen(name);
+    return length > 0 && name[length - 1] != '.' && name[length - 1] != ' ';
+}
+
+// The name an entry goes by in a narrow path, and true: its own where the code page
+// holds it and a path keeps it whole, else its short name. An entry whose name a
+// path would cut, and that has no short name, gets no name and is left out, since
+// no narrow path reaches it. A name the code page cannot hold, without a short name,
+// gets the lossy form, with '?' where a character could not be held: no file can
+// bear it, so slimming it fails loudly instead of opening another file.
 bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
-    if (ExactNarrow(data.cFileName, name, size))
+    const bool narrow = ExactNarrow(data.cFileName, name, size);
+    if (narrow && EndsAsPathsKeep(name))
         return true;
+    // A short name never ends in a dot or blank.
     if (ExactNarrow(data.cAlternateFileName, name, size))
         return true;
+    if (narrow) {
+        name[0] = '\0';
+        return false;
+    }
     if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, data.cFileName, -1, name, size, nullptr, nullptr) <=
         0)
         name[0] = '\0';
@@ -24,11 +40,9 @@ bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
 }
 
 // An entry is vouched for only when its path names it and nothing else: a wildcard
-// would match other entries, and the platform drops a trailing dot or blank from a
-// path, which could then name another entry.
+// would match other entries, and a path cut at its end could name another entry.
 EntryKind KindOf(const WIN32_FIND_DATAW& data, const char* name, bool exact) {
-    const size_t length = strlen(name);
-    if (!exact || length == 0 || name[length - 1] == '.' || name[length - 1] == ' ' || strpbrk(name, "*?"))
+    if (!exact || !EndsAsPathsKeep(name) || strpbrk(name, "*?"))
         return kEntryUnknown;
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kEntryFolder : kEntryFile;
 }
@@ -65,7 +79,8 @@ int CBaseFunc::SearchPath(const char* folder, char** slots, int slotCount, Entry
         }
         char name[MAX_PATH];
         const bool exact = EntryName(data, name, MAX_PATH);
-        // A path cut to fit would name another file: such an entry is left out.
+        // A path cut to fit, like one the platform would cut, would name another
+        // file: such an entry is left out.
         if (!name[0] || FAILED(StringCchPrintfA(slots[count], MAX_PATH, "%s\\%s", folder, name))) {
             slots[count][0] = '\0';
             continue;

@@ -103,6 +103,41 @@ TEST(SearchPath, KindsAgreeWithASecondLookUp) {
     EXPECT_EQ(folders, 2);
 }
 
+// A path drops a trailing dot or blank, so "a.c " by its own name would be "a.c":
+// such an entry is listed by its short name, or left out where it has none.
+TEST(SearchPath, NamesAPathWouldCutGoByTheirShortNameOrAreLeftOut) {
+    TempDir dir;
+    const std::string names[] = {"a.c", "a.c ", "b.h.", "plain"};
+    for (const std::string& name : names)
+        WriteBytes(dir / name, name);
+    MakeFolder(dir / "sub ");
+    WriteBytes(dir / "sub \\in.c", "in");
+
+    CSlimEngine engine;
+    Slots slots(16);
+    EntryKind kinds[16] = {};
+    const int n = engine.SearchPath(dir.Path().c_str(), slots.Get(), slots.Count(), kinds);
+    std::vector<std::string> seen;
+    for (int i = 0; i < n; ++i) {
+        const std::string path = slots.Get()[i];
+        EXPECT_NE(path.back(), ' ') << path;
+        EXPECT_NE(path.back(), '.') << path;
+        ASSERT_NE(kinds[i], kEntryUnknown) << path;
+        EXPECT_EQ(kinds[i] == kEntryFolder, engine.IsFolder(path.c_str()) == 1) << path;
+        // The path names the listed entry itself, not one the cut name matches.
+        seen.push_back(kinds[i] == kEntryFolder ? "sub " + ReadBytes(path + "\\in.c") : ReadBytes(path));
+    }
+    std::vector<std::string> expected = {"a.c", "plain"};
+    for (const char* name : {"a.c ", "b.h."})
+        if (HasShortName(dir / name))
+            expected.push_back(name);
+    if (HasShortName(dir / "sub "))
+        expected.push_back("sub in");
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(SearchPath, EmptyFolderWritesNoSlot) {
     TempDir dir;
     CSlimEngine engine;

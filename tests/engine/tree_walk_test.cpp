@@ -94,6 +94,27 @@ TEST_F(TreeWalkTest, EmptyAndUnlistableFoldersCountNothingAndGoOn) {
     EXPECT_EQ(ReadBytes(deep + "\\in.c"), kSource);
 }
 
+// "a.cpp " and "src " by their own names would be "a.cpp" and "src": each is
+// slimmed by its short name, once, or, where it has none, left as it was.
+TEST_F(TreeWalkTest, NamesEndingInABlankAreSlimmedAsThemselvesOrLeftAlone) {
+    const std::string plain = dir / "a.cpp";
+    const std::string cutFile = dir / "a.cpp ";
+    const std::string cutFolder = dir / "src ";
+    const std::string inner = cutFolder + "\\in.c";
+    Source(plain);
+    Source(cutFile);
+    MakeFolder(cutFolder);
+    Source(inner);
+
+    const int reachable = 1 + HasShortName(cutFile) + HasShortName(cutFolder);
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), reachable);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    EXPECT_EQ(log.Captions().size(), static_cast<size_t>(reachable));
+    EXPECT_TRUE(Slimmed(plain));
+    EXPECT_TRUE(HasShortName(cutFile) ? Slimmed(cutFile) : Untouched(cutFile));
+    EXPECT_TRUE(HasShortName(cutFolder) ? Slimmed(inner) : Untouched(inner));
+}
+
 // The order in which files reach the engine is the listing's, depth first.
 std::vector<std::string> ExpectedOrder(CSlimEngine& engine, const std::string& folder) {
     std::vector<std::string> order;

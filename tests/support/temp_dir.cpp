@@ -130,3 +130,14 @@ void MakeFolder(const std::string& path) {
 bool FileExists(const std::string& path) {
     return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+bool HasShortName(const std::string& path) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(WidePath(path).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << path << ": " << GetLastError();
+        return false;
+    }
+    FindClose(find);
+    return data.cAlternateFileName[0] != L'\0';
+}

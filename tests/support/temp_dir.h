@@ -33,4 +33,6 @@ std::string ReadBytes(const std::string& path);
 std::string ReadBytes(const std::wstring& path);
 void MakeFolder(const std::string& path);
 bool FileExists(const std::string& path);
+// Whether the entry also goes by a short name (volumes may make none).
+bool HasShortName(const std::string& path);
 void RemoveTree(const std::string& path);
