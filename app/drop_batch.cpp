@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 
 #include "engine/ansi_name.h"
+#include "engine/path_name.h"
 #include "engine/scoped_win.h"
 #include "progress/progress_dlg.h"
 
@@ -13,9 +14,10 @@ namespace {
 bool s_bBatchRunning = false;
 
 // Fetches dropped path i whole, or not at all: a path longer than the buffer
-// would be cut, and a cut path can name another file. The shell's own narrow form
-// is a best fit where the code page lacks a character, which can name another
-// file too: the wide path is fetched and turned narrow exactly.
+// would be cut, and a cut path can name another file, as does one whose end the
+// platform cuts. The shell's own narrow form is a best fit where the code page
+// lacks a character, which can name another file too: the wide path is fetched and
+// turned narrow exactly.
 bool FetchPath(HDROP drop, int index, char (&path)[MAX_PATH]) {
     wchar_t wide[MAX_PATH];
     const UINT length = DragQueryFileW(drop, static_cast<UINT>(index), nullptr, 0);
@@ -23,7 +25,7 @@ bool FetchPath(HDROP drop, int index, char (&path)[MAX_PATH]) {
         return false;
     if (DragQueryFileW(drop, static_cast<UINT>(index), wide, MAX_PATH) != length)
         return false;
-    return NarrowPathOf(wide, path, MAX_PATH);
+    return NarrowPathOf(wide, path, MAX_PATH) && KeepsLastPart(path);
 }
 
 } // namespace

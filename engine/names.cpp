@@ -14,6 +14,11 @@ const char* FileNamePart(const char* path) {
     return name;
 }
 
+bool KeepsLastPart(const char* path) {
+    const size_t length = strlen(path);
+    return length > 0 && path[length - 1] != '.' && path[length - 1] != ' ';
+}
+
 int CBaseFunc::GetFileName(const char* path, char* name, int nameSize) {
     if (!path || !*path)
         return 0;

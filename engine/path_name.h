@@ -4,3 +4,8 @@
 // Double-byte characters of the ANSI code page whose second byte is 0x5C hold no
 // backslash.
 const char* FileNamePart(const char* path);
+
+// Whether a path keeps its last part as written. The platform drops a trailing dot
+// or blank from it, so "a.cpp " names "a.cpp", another file, or none; a look-up of
+// "src " misses that folder.
+bool KeepsLastPart(const char* path);

@@ -1,5 +1,6 @@
 #include "ansi_name.h"
 #include "base_func.h"
+#include "path_name.h"
 #include "scoped_win.h"
 
 #include <strsafe.h>
@@ -7,14 +8,6 @@
 #include <cstring>
 
 namespace {
-
-// The platform drops a trailing dot or blank from a path's last part, so a path
-// ending in one names another entry, or none: slimming "a.cpp " would rewrite
-// "a.cpp", and a look-up of "src " would miss the folder.
-bool EndsAsPathsKeep(const char* name) {
-    const size_t length = strlen(name);
-    return length > 0 && name[length - 1] != '.' && name[length - 1] != ' ';
-}
 
 // The name an entry goes by in a narrow path, and true: its own where the code page
 // holds it and a path keeps it whole, else its short name. An entry whose name a
@@ -24,7 +17,7 @@ bool EndsAsPathsKeep(const char* name) {
 // bear it, so slimming it fails loudly instead of opening another file.
 bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
     const bool narrow = ExactNarrow(data.cFileName, name, size);
-    if (narrow && EndsAsPathsKeep(name))
+    if (narrow && KeepsLastPart(name))
         return true;
     // A short name never ends in a dot or blank.
     if (ExactNarrow(data.cAlternateFileName, name, size))
@@ -42,7 +35,7 @@ bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
 // An entry is vouched for only when its path names it and nothing else: a wildcard
 // would match other entries, and a path cut at its end could name another entry.
 EntryKind KindOf(const WIN32_FIND_DATAW& data, const char* name, bool exact) {
-    if (!exact || !EndsAsPathsKeep(name) || strpbrk(name, "*?"))
+    if (!exact || !KeepsLastPart(name) || strpbrk(name, "*?"))
         return kEntryUnknown;
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kEntryFolder : kEntryFile;
 }

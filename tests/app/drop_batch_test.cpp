@@ -163,6 +163,22 @@ TEST_F(DropBatch, APathTooLongForTheBufferIsSkippedNotCut) {
     EXPECT_EQ(ReadBytes(m_dir / "ok.c"), kSlimmed);
 }
 
+TEST_F(DropBatch, APathWhoseEndThePlatformCutsIsSkipped) {
+    // By its own path "a.cpp " would open "a.cpp", a target of its own.
+    WriteBytes(m_dir / "a.cpp", kSource);
+    WriteBytes(m_dir / "a.cpp ", kSource);
+    WriteBytes(m_dir / "ok.c", kSource);
+
+    BatchRun run;
+    run.drop = {m_dir / "a.cpp ", m_dir / "ok.c"};
+    run.Run(m_dlg);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{kAsk, kFinished}));
+    EXPECT_EQ(run.rangeHigh, 1);
+    EXPECT_EQ(ReadBytes(m_dir / "a.cpp"), kSource);
+    EXPECT_EQ(ReadBytes(m_dir / "a.cpp "), kSource);
+    EXPECT_EQ(ReadBytes(m_dir / "ok.c"), kSlimmed);
+}
+
 TEST_F(DropBatch, ADropDuringABatchIsReleasedAndDoesNothing) {
     WriteBytes(m_dir / "a.c", kSource);
     WriteBytes(m_dir / "b.c", kSource);
