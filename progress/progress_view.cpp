@@ -13,6 +13,22 @@ namespace {
 // flicker. Under Wine one paint of the caption line and the bar takes about 3 ms,
 // which at sixty a second would cost a fifth of a fast batch's time.
 const DWORD kPaintIntervalMs = 50;
+// Where one paint is slow (a themed bar under Wine can take over 10 ms) the paints
+// are spaced so that they take at most a twentieth of the batch's time, but the bar
+// still moves at least four times a second.
+const DWORD kPaintShare = 20;
+const DWORD kLongestPaintIntervalMs = 250;
+
+// The interval that keeps paints of the given length within their share.
+DWORD IntervalAfter(const LARGE_INTEGER& start, const LARGE_INTEGER& end, const LARGE_INTEGER& frequency) {
+    if (frequency.QuadPart <= 0 || end.QuadPart <= start.QuadPart)
+        return kPaintIntervalMs;
+    const int64_t ms = (end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
+    const int64_t interval = ms * kPaintShare;
+    if (interval <= kPaintIntervalMs)
+        return kPaintIntervalMs;
+    return interval >= kLongestPaintIntervalMs ? kLongestPaintIntervalMs : static_cast<DWORD>(interval);
+}
 
 } // namespace
 
@@ -96,6 +112,8 @@ void CProgressView::LearnBar(HWND bar) {
 void CProgressView::Show() {
     if (!m_bCaptionHeld && !m_bBarBehind)
         return;
+    LARGE_INTEGER start = {}, end = {}, frequency = {};
+    QueryPerformanceCounter(&start);
     CatchUpBar();
     if (m_bCaptionHeld) {
         m_bCaptionHeld = false;
@@ -103,10 +121,13 @@ void CProgressView::Show() {
         SendMessageA(caption, WM_SETREDRAW, TRUE, 0);
         RedrawWindow(caption, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
+    QueryPerformanceCounter(&end);
+    QueryPerformanceFrequency(&frequency);
+    m_dwPaintInterval = IntervalAfter(start, end, frequency);
     m_dwLastPaint = TickStamp();
 }
 
 void CProgressView::ShowIfDue() {
-    if ((m_bCaptionHeld || m_bBarBehind) && TicksPassed(m_dwLastPaint, kPaintIntervalMs))
+    if ((m_bCaptionHeld || m_bBarBehind) && TicksPassed(m_dwLastPaint, m_dwPaintInterval))
         Show();
 }

@@ -9,7 +9,8 @@
 // controls are looked up once per window, and within one interval of the last
 // paint a new caption is set at once but painted later, at the next show: the
 // caption line and the bar then paint at most once per interval and always show
-// the latest state.
+// the latest state. Where a paint is slow, paints come further apart, so that
+// they never take more than a small share of the batch.
 //
 // The bar is the one control whose change cannot be made without its paint. While
 // a step is sure to land inside the bar's range, where the bar's answer and its new
@@ -48,6 +49,8 @@ private:
     bool m_bLooked[kControlCount] = {};
 
     DWORD m_dwLastPaint = 0;
+    // Fifty milliseconds, or longer after a slow paint.
+    DWORD m_dwPaintInterval = 50;
     bool m_bCaptionHeld = false;
 
     bool m_bBarKnown = false;

@@ -88,6 +88,61 @@ TEST_F(ProgressWindow, APaintShowsWhatIsHeldBack) {
     progress.Close();
 }
 
+// The caption's paints, counted, each made as slow as asked: a themed control on a
+// slow display.
+struct CaptionPaints {
+    WNDPROC old = nullptr;
+    int count = 0;
+    DWORD sleepMs = 0;
+};
+CaptionPaints g_paints;
+
+LRESULT CALLBACK SlowPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++g_paints.count;
+        Sleep(g_paints.sleepMs);
+    }
+    return CallWindowProcA(g_paints.old, window, message, wParam, lParam);
+}
+
+// Paints come twenty a second while they are quick. After a slow one they are spaced
+// so that they take a small share of the time, but come at least every quarter second.
+TEST_F(ProgressWindow, SlowPaintsComeFurtherApart) {
+    for (DWORD paintMs : {0u, 30u}) {
+        CProgressDlg progress;
+        ASSERT_EQ(progress.Create(m_owner), 1);
+        Pump(progress);
+        HWND caption = GetDlgItem(progress.m_hDlg, IDC_CAPTION);
+        g_paints = CaptionPaints();
+        g_paints.sleepMs = paintMs;
+        g_paints.old = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(caption, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SlowPaintProc)));
+
+        progress.SetCaption("first.c");
+        progress.m_view.Show();
+        const DWORD shownAt = GetTickCount();
+        const int paints = g_paints.count;
+        EXPECT_EQ(paints, 1) << paintMs;
+
+        Sleep(100);
+        progress.SetCaption("second.c");
+        const DWORD after = GetTickCount() - shownAt;
+        if (paintMs == 0) {
+            EXPECT_EQ(g_paints.count, paints + 1) << "a quick paint keeps them twenty a second";
+        } else if (after < 240) { // a machine too busy to wake in time cannot tell
+            EXPECT_EQ(g_paints.count, paints) << "held after a slow paint, " << after << " ms";
+        }
+
+        Sleep(270 - (after < 270 ? after : 270));
+        progress.SetCaption("third.c");
+        EXPECT_GT(g_paints.count, paints) << paintMs << " ms paints";
+        EXPECT_EQ(WindowText(caption), "third.c");
+
+        SetWindowLongPtrA(caption, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_paints.old));
+        progress.Close();
+    }
+}
+
 struct CancelCase {
     const char* name;
     void (*act)(HWND dialog);
