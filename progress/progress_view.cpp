@@ -10,8 +10,9 @@
 namespace {
 
 // Twenty paints a second: a bar and a caption that change faster than that only
-// flicker. Under Wine one paint of the caption line and the bar takes about 3 ms,
-// which at sixty a second would cost a fifth of a fast batch's time.
+// flicker. Under Wine one paint of the caption line and the bar takes 3 to 12 ms,
+// depending on the machine, which at sixty a second would cost a fifth of a fast
+// batch's time or more.
 const DWORD kPaintIntervalMs = 50;
 // Where one paint is slow (a themed bar under Wine can take over 10 ms) the paints
 // are spaced so that they take at most a twentieth of the batch's time, but the bar
