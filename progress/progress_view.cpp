@@ -9,11 +9,6 @@
 
 namespace {
 
-// Twenty paints a second: a bar and a caption that change faster than that only
-// flicker. Under Wine one paint of the caption line and the bar takes 3 to 12 ms,
-// depending on the machine, which at sixty a second would cost a fifth of a fast
-// batch's time or more.
-const DWORD kPaintIntervalMs = 50;
 // Where one paint is slow (a themed bar under Wine can take over 10 ms) the paints
 // are spaced so that they take at most a twentieth of the batch's time, but the bar
 // still moves at least four times a second.
@@ -23,11 +18,11 @@ const DWORD kLongestPaintIntervalMs = 250;
 // The interval that keeps paints of the given length within their share.
 DWORD IntervalAfter(const LARGE_INTEGER& start, const LARGE_INTEGER& end, const LARGE_INTEGER& frequency) {
     if (frequency.QuadPart <= 0 || end.QuadPart <= start.QuadPart)
-        return kPaintIntervalMs;
+        return CProgressView::kPaintIntervalMs;
     const int64_t ms = (end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart;
     const int64_t interval = ms * kPaintShare;
-    if (interval <= kPaintIntervalMs)
-        return kPaintIntervalMs;
+    if (interval <= CProgressView::kPaintIntervalMs)
+        return CProgressView::kPaintIntervalMs;
     return interval >= kLongestPaintIntervalMs ? kLongestPaintIntervalMs : static_cast<DWORD>(interval);
 }
 

@@ -19,6 +19,12 @@
 // the only writer of the bar's position; a window's own changes are not seen here.
 class CProgressView {
 public:
+    // Twenty paints a second: a bar and a caption that change faster than that only
+    // flicker. Under Wine one paint of the caption line and the bar takes 3 to 12 ms,
+    // depending on the machine, which at sixty a second would cost a fifth of a fast
+    // batch's time or more.
+    static const DWORD kPaintIntervalMs = 50;
+
     // Forgets the window: the next call looks its controls up again.
     void Reset();
 
@@ -49,8 +55,8 @@ private:
     bool m_bLooked[kControlCount] = {};
 
     DWORD m_dwLastPaint = 0;
-    // Fifty milliseconds, or longer after a slow paint.
-    DWORD m_dwPaintInterval = 50;
+    // Longer after a slow paint.
+    DWORD m_dwPaintInterval = kPaintIntervalMs;
     bool m_bCaptionHeld = false;
 
     bool m_bBarKnown = false;
