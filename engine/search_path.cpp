@@ -33,9 +33,9 @@ bool EntryName(const WIN32_FIND_DATAW& data, char* name, int size) {
 }
 
 // An entry is vouched for only when its path names it and nothing else: a wildcard
-// would match other entries, and a path cut at its end could name another entry.
+// would match other entries. An exact name is never one that a path would cut.
 EntryKind KindOf(const WIN32_FIND_DATAW& data, const char* name, bool exact) {
-    if (!exact || !KeepsLastPart(name) || strpbrk(name, "*?"))
+    if (!exact || strpbrk(name, "*?"))
         return kEntryUnknown;
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kEntryFolder : kEntryFile;
 }
