@@ -6,18 +6,19 @@
 
 namespace {
 
-const unsigned char kSlash = '/';
-const unsigned char kStar = '*';
-const unsigned char kBackslash = '\\';
-const unsigned char kDoubleQuote = '"';
-const unsigned char kSingleQuote = '\'';
-const unsigned char kCR = '\r';
-const unsigned char kLF = '\n';
+const unsigned kSlash = '/';
+const unsigned kStar = '*';
+const unsigned kBackslash = '\\';
+const unsigned kDoubleQuote = '"';
+const unsigned kSingleQuote = '\'';
+const unsigned kCR = '\r';
+const unsigned kLF = '\n';
+const unsigned kBlank = ' ';
 // The longest delimiter a raw string may have; a longer one makes an ordinary string.
 const int kMaxRawDelimiter = 16;
 // Second bytes of double-byte characters start here in every DBCS code page, so a
-// lead byte never swallows a line end, a quote or a slash.
-const unsigned char kFirstTrailByte = 0x40;
+// lead byte never swallows a line end, a quote, a slash or a #.
+const unsigned kFirstTrailByte = 0x40;
 // The pass asks the poll before its first byte and again each time it has examined
 // this many more. Well under 64 KiB, so that the few bytes a rule looks ahead never
 // stretch a gap past that.
@@ -25,44 +26,148 @@ const int kPollSpan = 32 * 1024;
 // What the searches give back when the poll asked to stop.
 const int kCanceled = -1;
 
-// What each state of the pass stops at; every other byte is copied or skipped in bulk.
-const ScanSet kCodeStops = {'/', '"', '\'', '\'', false};
+// What each state of the pass stops at; every other unit is copied or skipped in bulk.
+// A # may start a directive whose header name holds slashes that are no comment.
+const ScanSet kCodeStops = {'/', '"', '\'', '#', false};
 const ScanSet kRawStringStops = {')', ')', ')', ')', false};
+// A block comment ends at a slash that follows an asterisk, perhaps across splices.
+const ScanSet kCommentEndStops = {'/', '/', '/', '/', false};
 
-bool IsDigit(unsigned char c) {
+bool IsDigit(unsigned c) {
     return c >= '0' && c <= '9';
 }
-bool IsLetter(unsigned char c) {
+bool IsLetter(unsigned c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
-bool IsIdentStart(unsigned char c) {
+bool IsIdentStart(unsigned c) {
     return IsLetter(c) || c == '_';
 }
-bool IsIdentContinue(unsigned char c) {
+bool IsIdentContinue(unsigned c) {
     return IsIdentStart(c) || IsDigit(c);
 }
+// What may continue an identifier or a number for the compiler: the compilers take
+// $ and every character beyond ASCII into identifiers.
+bool IsWordChar(unsigned c) {
+    return IsIdentContinue(c) || c == '$' || c >= 0x80;
+}
 // What may follow the start of a preprocessing number, besides separators and signs.
-bool IsNumberBody(unsigned char c) {
+bool IsNumberBody(unsigned c) {
     return IsIdentContinue(c) || c == '.';
 }
-bool IsExponent(unsigned char c) {
+bool IsExponent(unsigned c) {
     return c == 'e' || c == 'E' || c == 'p' || c == 'P';
 }
-bool IsSign(unsigned char c) {
+bool IsSign(unsigned c) {
     return c == '+' || c == '-';
 }
+// Blanks within a line, as the compilers take them.
+bool IsBlank(unsigned c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+bool IsSpace(unsigned c) {
+    return IsBlank(c) || c == kCR || c == kLF;
+}
 // Any visible ASCII character but parentheses and the backslash.
-bool IsRawDelimiterChar(unsigned char c) {
+bool IsRawDelimiterChar(unsigned c) {
     return c > ' ' && c < 0x7F && c != '(' && c != ')' && c != '\\';
 }
 
-// One forward pass. The only looks behind the position are the prefix of a raw
-// string (at most four bytes) and the number a single quote may belong to. That one
-// stops at the end of the last comment or literal and at an earlier separator, so
-// no byte is looked back at twice and the pass stays linear. Between the bytes that
-// matter in the current state the pass does not step: a vector search finds the
-// next one, and the run before it is copied or skipped whole.
-class Scanner {
+// Two punctuator characters that the compiler would read as one longer punctuator,
+// or as the start of one (->*, <=>, %:%:, ...), or as a new comment.
+bool PunctuatorsJoin(unsigned left, unsigned right) {
+    if (right == '=')
+        return left == '+' || left == '-' || left == '*' || left == '/' || left == '%' || left == '^' ||
+               left == '&' || left == '|' || left == '<' || left == '>' || left == '=' || left == '!';
+    switch (left) {
+    case '+':
+        return right == '+';
+    case '-':
+        return right == '-' || right == '>';
+    case '>':
+        return right == '>' || right == '*';
+    case '<':
+        return right == '<' || right == ':' || right == '%';
+    case '&':
+        return right == '&';
+    case '|':
+        return right == '|';
+    case '#':
+        return right == '#';
+    case ':':
+        return right == ':' || right == '>' || right == '%';
+    case '.':
+        return right == '.' || right == '*';
+    case '%':
+        return right == '>' || right == ':';
+    case '/':
+        return right == '/' || right == '*';
+    case '=':
+        return right == '>';
+    default:
+        return false;
+    }
+}
+
+bool SameWord(const unsigned* word, int length, const char* keyword) {
+    for (int i = 0; i < length; ++i)
+        if (keyword[i] == 0 || word[i] != static_cast<unsigned char>(keyword[i]))
+            return false;
+    return keyword[length] == 0;
+}
+
+// How the pass reads and writes one kind of text: bytes, or 16-bit units in either
+// order. Units are copied as they stand, so only their values depend on the order.
+struct ByteUnits {
+    static const int kSize = 1;
+    static unsigned Get(const unsigned char* p, int i) { return p[i]; }
+    static void Put(unsigned char* p, int i, unsigned u) { p[i] = static_cast<unsigned char>(u); }
+};
+
+template <bool kBigEndian> struct Utf16Units {
+    static const int kSize = 2;
+    static unsigned Get(const unsigned char* p, int i) {
+        const unsigned first = p[2 * i], second = p[2 * i + 1];
+        return kBigEndian ? (first << 8) | second : first | (second << 8);
+    }
+    static void Put(unsigned char* p, int i, unsigned u) {
+        p[2 * i] = static_cast<unsigned char>(kBigEndian ? u >> 8 : u);
+        p[2 * i + 1] = static_cast<unsigned char>(kBigEndian ? u : u >> 8);
+    }
+};
+
+// The searches of the pass over each kind of text. Bytes take the vector search;
+// 16-bit units, rarer and never double-byte, a plain loop over their values.
+int FindStop(ByteUnits, const unsigned char* in, int from, int to, const ScanSet& set) {
+    return FindInScanSet(in, from, to, set);
+}
+int CopyToStop(ByteUnits, const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out) {
+    return CopyUntilInScanSet(in, from, to, set, out);
+}
+template <bool kBigEndian>
+int FindStop(Utf16Units<kBigEndian>, const unsigned char* in, int from, int to, const ScanSet& set) {
+    for (; from < to; ++from) {
+        const unsigned u = Utf16Units<kBigEndian>::Get(in, from);
+        if (u < 0x80 && InScanSet(static_cast<unsigned char>(u), set))
+            break;
+    }
+    return from;
+}
+template <bool kBigEndian>
+int CopyToStop(Utf16Units<kBigEndian> units, const unsigned char* in, int from, int to, const ScanSet& set,
+               unsigned char* out) {
+    const int at = FindStop(units, in, from, to, set);
+    std::memcpy(out, in + 2 * from, static_cast<size_t>(2 * (at - from)));
+    return at;
+}
+
+// One forward pass, with the compiler's view of where comments, literals, header
+// names, splices and line ends are. The looks behind the position are bounded: the
+// prefix of a raw string, the number a single quote may belong to (back to the end
+// of the last comment or literal), and the output's last characters, which the
+// lookups below remember, so the pass stays linear. Between the units that matter
+// in the current state the pass does not step: a search finds the next one, and
+// the run before it is copied or skipped whole.
+template <class Units> class Scanner {
 public:
     Scanner(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
             const LeadByteTable* leadBytes)
@@ -76,23 +181,15 @@ public:
             bool going = true;
             if (m_quote) {
                 going = StepInsideLiteral();
+            } else if (m_directive != kNoDirective) {
+                going = StepInDirective();
             } else {
-                // Code up to the next slash or quote is copied as it stands.
+                // Code up to the next slash, quote or # is copied as it stands.
                 if (!CopyToNext(kCodeStops))
                     return -1;
                 if (m_pos == m_n)
                     break;
-                const unsigned char b = m_in[m_pos];
-                if (b == kDoubleQuote)
-                    going = OpenString();
-                else if (b == kSingleQuote)
-                    OpenCharOrSeparator();
-                else if (At(m_pos + 1) == kStar)
-                    going = SkipBlockComment();
-                else if (At(m_pos + 1) == kSlash)
-                    going = SkipLineComment();
-                else
-                    Copy(1);
+                going = StepInCode();
             }
             if (!going)
                 return -1;
@@ -101,6 +198,14 @@ public:
     }
 
 private:
+    // Where a directive line stands: after its #, after a directive that takes a
+    // header name, inside an #if or #elif that may hold __has_include(<...>).
+    enum Directive { kNoDirective, kName, kInclude, kCondition, kHasInclude, kHasIncludeParen };
+
+    unsigned U(int i) const { return Units::Get(m_in, i); }
+    unsigned At(int i) const { return i < m_n ? U(i) : 0; }
+    unsigned Out(int i) const { return Units::Get(m_out, i); }
+
     bool Canceled() { return m_poll.canceled && m_poll.canceled(m_poll.context); }
 
     // Asks the poll when pos starts a new poll span. False when it asked to stop.
@@ -117,9 +222,11 @@ private:
     // against its table; every real one has them all from 0x81 up, which the
     // search's top-bit test covers.
     bool NeedsTable(const ScanSet& set) const { return m_leadBelow80 && set.high; }
-    bool IsTableStop(unsigned char b, const ScanSet& set) const { return InScanSet(b, set) || (*m_lead)[b]; }
+    bool IsTableStop(unsigned b, const ScanSet& set) const {
+        return InScanSet(static_cast<unsigned char>(b), set) || (*m_lead)[b];
+    }
 
-    // The first index from `from` on whose byte is in the set, m_n when there is
+    // The first index from `from` on whose unit is in the set, m_n when there is
     // none, or kCanceled.
     int Next(int from, const ScanSet& set) {
         while (from < m_n) {
@@ -127,9 +234,9 @@ private:
                 return kCanceled;
             int at = from;
             if (!NeedsTable(set))
-                at = FindInScanSet(m_in, from, m_nextPoll, set);
+                at = FindStop(Units(), m_in, from, m_nextPoll, set);
             else
-                while (at < m_nextPoll && !IsTableStop(m_in[at], set))
+                while (at < m_nextPoll && !IsTableStop(U(at), set))
                     ++at;
             if (at < m_nextPoll)
                 return at;
@@ -138,7 +245,7 @@ private:
         return m_n;
     }
 
-    // Copies from m_pos up to the next byte in the set, or to the end. False when
+    // Copies from m_pos up to the next unit in the set, or to the end. False when
     // the poll asked to stop.
     bool CopyToNext(const ScanSet& set) {
         while (m_pos < m_n) {
@@ -148,10 +255,10 @@ private:
             if (!NeedsTable(set)) {
                 // The output never runs ahead of the input, so the scratch bytes the
                 // copy may write past the run stay inside the caller's buffer.
-                at = CopyUntilInScanSet(m_in, m_pos, m_nextPoll, set, m_out + m_len);
+                at = CopyToStop(Units(), m_in, m_pos, m_nextPoll, set, m_out + m_len * Units::kSize);
             } else {
-                for (; at < m_nextPoll && !IsTableStop(m_in[at], set); ++at)
-                    m_out[m_len + (at - m_pos)] = m_in[at];
+                for (; at < m_nextPoll && !IsTableStop(U(at), set); ++at)
+                    Units::Put(m_out, m_len + (at - m_pos), U(at));
             }
             m_len += at - m_pos;
             m_pos = at;
@@ -161,29 +268,18 @@ private:
         return true;
     }
 
-    // The next */ from `from` on, m_n when there is none, or kCanceled.
-    int NextCommentEnd(int from) {
-        while (from < m_n) {
-            if (!PollAt(from))
-                return kCanceled;
-            const int at = FindPair(m_in, from, m_nextPoll, m_n, kStar, kSlash);
-            if (at < m_nextPoll)
-                return at;
-            from = at;
-        }
-        return m_n;
-    }
-
     // Inside a literal: its quote, an escape, a line end, and any byte that may
     // open a double-byte character.
-    ScanSet LiteralStops() const { return {m_quote, kBackslash, kCR, kLF, m_lead != nullptr}; }
+    ScanSet LiteralStops() const {
+        return {static_cast<unsigned char>(m_quote), '\\', '\r', '\n', m_lead != nullptr};
+    }
     // Inside a line comment: a line end, and any byte that may open a double-byte
     // character, since that decides whether a backslash before the line end is one.
-    ScanSet LineCommentStops() const { return {kCR, kLF, kLF, kLF, m_lead != nullptr}; }
-    unsigned char At(int i) const { return i < m_n ? m_in[i] : 0; }
+    ScanSet LineCommentStops() const { return {'\r', '\n', '\n', '\n', m_lead != nullptr}; }
 
     void Copy(int count) {
-        std::memcpy(m_out + m_len, m_in + m_pos, static_cast<size_t>(count));
+        std::memcpy(m_out + m_len * Units::kSize, m_in + m_pos * Units::kSize,
+                    static_cast<size_t>(count * Units::kSize));
         m_len += count;
         m_pos += count;
     }
@@ -194,37 +290,347 @@ private:
     // Old Mac text ends its lines in a CR alone; anywhere else a lone CR is just a byte.
     bool HasLF() {
         if (!m_lfKnown) {
-            m_hasLF = std::memchr(m_in, kLF, static_cast<size_t>(m_n)) != nullptr;
+            m_hasLF = false;
+            if (Units::kSize == 1)
+                m_hasLF = std::memchr(m_in, static_cast<int>(kLF), static_cast<size_t>(m_n)) != nullptr;
+            else
+                for (int i = 0; i < m_n && !m_hasLF; ++i)
+                    m_hasLF = U(i) == kLF;
             m_lfKnown = true;
         }
         return m_hasLF;
     }
 
     bool IsLineEnd(int i) {
-        const unsigned char c = m_in[i];
+        const unsigned c = U(i);
         if (c == kLF)
             return true;
         return c == kCR && (At(i + 1) == kLF || !HasLF());
     }
 
-    int LineEndLength(int i) const { return m_in[i] == kCR && At(i + 1) == kLF ? 2 : 1; }
+    int LineEndLength(int i) const { return U(i) == kCR && At(i + 1) == kLF ? 2 : 1; }
 
     // A double-byte character moves as one, so its second byte is never a backslash.
     int CharLength(int i) const {
-        if (m_lead && (*m_lead)[m_in[i]] && i + 1 < m_n && m_in[i + 1] >= kFirstTrailByte)
+        if (m_lead && (*m_lead)[U(i)] && i + 1 < m_n && U(i + 1) >= kFirstTrailByte)
             return 2;
         return 1;
     }
 
+    // The end of the line splice at i: a backslash, any blanks, a line end. i when
+    // there is none there. The compilers disagree on blanks before the line end, so
+    // the caller learns of them.
+    int SpliceEnd(int i, bool* blanks = nullptr) {
+        if (U(i) != kBackslash)
+            return i;
+        int j = i + 1;
+        while (j < m_n && IsBlank(U(j)))
+            ++j;
+        if (j == m_n || !IsLineEnd(j))
+            return i;
+        if (blanks && j > i + 1)
+            *blanks = true;
+        return j + LineEndLength(j);
+    }
+
+    // The first index from i on that is not part of a line splice.
+    int SkipSplices(int i, bool* blanks) {
+        while (i < m_n) {
+            const int end = SpliceEnd(i, blanks);
+            if (end == i)
+                break;
+            i = end;
+        }
+        return i;
+    }
+
+    // The index before the splice of in that ends at i, not looking below floor;
+    // i when no splice ends there.
+    int SpliceStartBefore(int i, int floor, bool* blanks) {
+        const unsigned c = U(i);
+        int start = i;
+        if (c == kLF && start - 1 >= floor && U(start - 1) == kCR)
+            --start;
+        else if (c != kLF && !(c == kCR && !HasLF()))
+            return i;
+        int b = start - 1;
+        while (b >= floor && IsBlank(U(b)))
+            --b;
+        if (b < floor || U(b) != kBackslash)
+            return i;
+        if (blanks && b < start - 1)
+            *blanks = true;
+        return b - 1;
+    }
+
+    // The same on the output, whose line ends are those of the input.
+    int OutSpliceStartBefore(int i) {
+        const unsigned c = Out(i);
+        int start = i;
+        if (c == kLF && start >= 1 && Out(start - 1) == kCR)
+            --start;
+        else if (c != kLF && c != kCR)
+            return i;
+        int b = start - 1;
+        while (b >= 0 && IsBlank(Out(b)))
+            --b;
+        if (b < 0 || Out(b) != kBackslash)
+            return i;
+        return b - 1;
+    }
+
+    // The output's last character once trailing splices are looked through, -1 when
+    // there is none. It is remembered, so that a row of comments after one long
+    // row of splices looks at them once.
+    int LastThroughSplices() {
+        int k = m_len - 1;
+        while (k >= 0) {
+            if (k == m_lastSeenLen - 1) {
+                k = m_lastThroughSplices;
+                break;
+            }
+            const int before = OutSpliceStartBefore(k);
+            if (before == k)
+                break;
+            k = before;
+        }
+        m_lastSeenLen = m_len;
+        m_lastThroughSplices = k;
+        return k;
+    }
+
+    // The output's last character that is not a blank, -1 when there is none.
+    // Remembered as above, so that a long row of blanks and comments stays linear.
+    int LastNonBlank() {
+        int k = m_len - 1;
+        while (k >= m_blankSeenLen && IsBlank(Out(k)))
+            --k;
+        if (k < m_blankSeenLen)
+            k = m_lastNonBlank;
+        m_blankSeenLen = m_len;
+        m_lastNonBlank = k;
+        return k;
+    }
+
+    // Removing a comment here would leave a backslash before blanks, or before the
+    // line end itself, which would then splice two lines.
+    bool OutputEndsInBackslash() {
+        const int k = LastNonBlank();
+        return k >= 0 && Out(k) == kBackslash;
+    }
+
+    // The identifier that ends the output at k is an encoding prefix, which a quote
+    // after it would join. A splice inside it counts as one.
+    bool EndsInEncodingPrefix(int k) {
+        unsigned word[4];
+        int length = 0;
+        while (k >= 0 && IsWordChar(Out(k))) {
+            if (length == 3)
+                return false;
+            word[2 - length] = Out(k);
+            ++length;
+            --k;
+        }
+        if (k >= 0 && OutSpliceStartBefore(k) != k)
+            return true;
+        const unsigned* w = word + 3 - length;
+        return SameWord(w, length, "L") || SameWord(w, length, "u") || SameWord(w, length, "U") ||
+               SameWord(w, length, "u8") || SameWord(w, length, "R") || SameWord(w, length, "LR") ||
+               SameWord(w, length, "uR") || SameWord(w, length, "UR") || SameWord(w, length, "u8R");
+    }
+
+    // A removed comment stood between the output's end and m_pos: for the compiler
+    // it was a blank, so one takes its place where the two sides would join.
+    bool KeepsTokensApart() {
+        if (m_pos >= m_n)
+            return false;
+        const int k = LastThroughSplices();
+        if (k < 0)
+            return false;
+        const unsigned left = Out(k), right = U(m_pos);
+        if (IsSpace(left) || IsSpace(right))
+            return false;
+        if (left == kBackslash || right == kBackslash)
+            return true;
+        const bool leftWord = IsWordChar(left), rightWord = IsWordChar(right);
+        if (leftWord && (rightWord || right == kSingleQuote || right == '.'))
+            return true;
+        if (leftWord && right == kDoubleQuote)
+            return EndsInEncodingPrefix(k);
+        if ((left == kDoubleQuote || left == kSingleQuote || left == '.') && rightWord)
+            return true;
+        if (IsExponent(left) && IsSign(right))
+            return true;
+        return PunctuatorsJoin(left, right);
+    }
+
+    void PutBlank() {
+        Units::Put(m_out, m_len, kBlank);
+        ++m_len;
+    }
+
+    bool StepInCode() {
+        const unsigned b = U(m_pos);
+        if (b == kDoubleQuote)
+            return OpenString();
+        if (b == kSingleQuote) {
+            OpenCharOrSeparator();
+            return true;
+        }
+        if (b == '#') {
+            if (AtLineStart())
+                m_directive = kName;
+            Copy(1);
+            return true;
+        }
+        return AtSlash();
+    }
+
+    // Nothing but blanks and splices stands between the output's last line end and
+    // its end: a # here starts a directive. A comment before it on its line is gone
+    // from the output or left as blanks; one over several lines is not a line end
+    // for the compiler either, and leaves none.
+    bool AtLineStart() {
+        int k = LastNonBlank();
+        while (k >= 0) {
+            const unsigned c = Out(k);
+            if (c != kLF && c != kCR)
+                return false;
+            const int before = OutSpliceStartBefore(k);
+            if (before == k)
+                return true;
+            k = before;
+            while (k >= 0 && IsBlank(Out(k)))
+                --k;
+        }
+        return true;
+    }
+
+    // A slash in code: a comment opens when an asterisk or a slash follows it, also
+    // across line splices, which then go with the comment.
+    bool AtSlash() {
+        bool blanks = false;
+        const int next = SkipSplices(m_pos + 1, &blanks);
+        const unsigned c = At(next);
+        if (c == kStar)
+            return SkipBlockComment(next + 1, blanks);
+        if (c == kSlash)
+            return SkipLineComment(next + 1, blanks);
+        Copy(1);
+        return true;
+    }
+
+    // The comment's body starts at bodyStart, after an opener that may be split.
+    // One whose opener or closer the compilers read differently stays as it is.
+    bool SkipBlockComment(int bodyStart, bool unclear) {
+        int end = m_n;
+        bool closed = false;
+        for (int j = bodyStart; j < m_n; ++j) {
+            j = Next(j, kCommentEndStops);
+            if (j == kCanceled)
+                return false;
+            if (j == m_n)
+                break;
+            bool blanks = false;
+            int k = j - 1;
+            for (int before; k >= bodyStart && (before = SpliceStartBefore(k, bodyStart, &blanks)) != k;)
+                k = before;
+            // The search starts after the opener, so its asterisk never closes the comment.
+            if (k >= bodyStart && U(k) == kStar) {
+                end = j + 1;
+                closed = true;
+                unclear = unclear || blanks;
+                break;
+            }
+        }
+        if (unclear || (closed && OutputEndsInBackslash() && OnlyBlanksToLineEnd(end))) {
+            Copy(end - m_pos);
+            EndOfSpecial(m_pos);
+            return true;
+        }
+        m_pos = end;
+        if (closed) {
+            EndOfSpecial(m_pos);
+            if (KeepsTokensApart())
+                PutBlank();
+        }
+        return true;
+    }
+
+    bool OnlyBlanksToLineEnd(int i) {
+        while (i < m_n && IsBlank(U(i)))
+            ++i;
+        return i < m_n && IsLineEnd(i);
+    }
+
+    // Something other than blanks follows the lone CR at cr on its line: the
+    // compilers that take that CR for a line end read it as code.
+    bool CodeAfterLoneCR(int cr) {
+        int i = cr + 1;
+        if (i < m_loneCRChecked)
+            return false;
+        for (; i < m_n && !IsLineEnd(i); ++i)
+            if (!IsSpace(U(i)))
+                return true;
+        m_loneCRChecked = i;
+        return false;
+    }
+
+    // The line end stays: the pass copies it next. A backslash before a line end
+    // splices the next line into the comment, as the compiler's first phase does.
+    // The comment stays as it stands where the compilers would read it differently,
+    // and where its removal would leave a backslash to splice its line end.
+    bool SkipLineComment(int bodyStart, bool unclear) {
+        bool keep = unclear || OutputEndsInBackslash();
+        int lastTrail = -1;
+        int j = bodyStart;
+        int end = m_n;
+        while (j < m_n) {
+            const int at = Next(j, LineCommentStops());
+            if (at == kCanceled)
+                return false;
+            if (at == m_n)
+                break;
+            if (IsLineEnd(at)) {
+                int k = at - 1;
+                while (k >= bodyStart && IsBlank(U(k)))
+                    --k;
+                if (k < bodyStart || U(k) != kBackslash || k == lastTrail) {
+                    end = at;
+                    break;
+                }
+                keep = keep || k < at - 1;
+                j = at + LineEndLength(at);
+                continue;
+            }
+            if (U(at) == kCR) {
+                keep = keep || CodeAfterLoneCR(at);
+                j = at + 1;
+                continue;
+            }
+            const int length = CharLength(at);
+            if (length == 2)
+                lastTrail = at + 1;
+            j = at + length;
+        }
+        if (keep)
+            Copy(end - m_pos);
+        else
+            m_pos = end;
+        if (end < m_n)
+            EndOfSpecial(m_pos);
+        return true;
+    }
+
     // Inside a string or character literal: a backslash takes the character after it
-    // (a whole line end, too), and an unescaped line end closes the literal, so a
-    // stray quote never spreads past its line.
+    // (a line splice first), and an unspliced line end closes the literal, so a stray
+    // quote never spreads past its line.
     bool StepInsideLiteral() {
         if (!CopyToNext(LiteralStops()))
             return false;
         if (m_pos == m_n)
             return true;
-        const unsigned char b = m_in[m_pos];
+        const unsigned b = U(m_pos);
         if (b == m_quote) {
             Copy(1);
             m_quote = 0;
@@ -233,12 +639,124 @@ private:
             m_quote = 0;
             EndOfSpecial(m_pos);
         } else if (b == kBackslash) {
+            int end = SpliceEnd(m_pos);
+            if (end > m_pos) {
+                Copy(end - m_pos);
+                return true;
+            }
             Copy(1);
+            while (m_pos < m_n && (end = SpliceEnd(m_pos)) > m_pos)
+                Copy(end - m_pos);
             if (m_pos < m_n)
                 Copy(IsLineEnd(m_pos) ? LineEndLength(m_pos) : CharLength(m_pos));
         } else {
             Copy(CharLength(m_pos));
         }
+        return true;
+    }
+
+    // The end of the word that starts at i: whole characters, double-byte ones too.
+    int WordEnd(int i) const {
+        while (i < m_n && IsWordChar(U(i)))
+            i += CharLength(i);
+        return i;
+    }
+
+    bool WordIs(int i, int end, const char* keyword) const {
+        for (; i < end; ++i, ++keyword)
+            if (*keyword == 0 || U(i) != static_cast<unsigned char>(*keyword))
+                return false;
+        return *keyword == 0;
+    }
+
+    // A directive line is lexed one token at a time, but only as far as a header
+    // name may still come: the lines of #include, #import and of conditions.
+    bool StepInDirective() {
+        if (!PollAt(m_pos))
+            return false;
+        const unsigned b = U(m_pos);
+        if (b == kSlash)
+            return AtSlash();
+        if (b == kDoubleQuote || b == kSingleQuote) {
+            m_directive = m_directive >= kCondition ? kCondition : kNoDirective;
+            if (b == kDoubleQuote)
+                return OpenString();
+            OpenCharOrSeparator();
+            return true;
+        }
+        if (b == kBackslash) {
+            const int end = SpliceEnd(m_pos);
+            Copy(end > m_pos ? end - m_pos : 1);
+            return true;
+        }
+        if (IsLineEnd(m_pos)) {
+            m_directive = kNoDirective;
+            return true;
+        }
+        if (IsBlank(b)) {
+            Copy(1);
+            return true;
+        }
+        switch (m_directive) {
+        case kName: {
+            const int end = IsIdentStart(b) ? WordEnd(m_pos) : m_pos;
+            if (WordIs(m_pos, end, "include") || WordIs(m_pos, end, "include_next") ||
+                WordIs(m_pos, end, "import"))
+                m_directive = kInclude;
+            else if (WordIs(m_pos, end, "if") || WordIs(m_pos, end, "elif"))
+                m_directive = kCondition;
+            else
+                m_directive = kNoDirective;
+            Copy(end - m_pos);
+            return true;
+        }
+        case kInclude:
+            m_directive = kNoDirective;
+            return b == '<' ? CopyHeaderName() : true;
+        case kCondition: {
+            if (!IsWordChar(b)) {
+                Copy(CharLength(m_pos));
+                return true;
+            }
+            const int end = WordEnd(m_pos);
+            if (WordIs(m_pos, end, "__has_include") || WordIs(m_pos, end, "__has_include_next"))
+                m_directive = kHasInclude;
+            Copy(end - m_pos);
+            return true;
+        }
+        case kHasInclude:
+            m_directive = b == '(' ? kHasIncludeParen : kCondition;
+            if (b == '(')
+                Copy(1);
+            return true;
+        default:
+            m_directive = kCondition;
+            return b == '<' ? CopyHeaderName() : true;
+        }
+    }
+
+    // At a < where a header name may stand: up to the next > on the same line it is
+    // one name, slashes and quotes included. Without a > it is an operator.
+    bool CopyHeaderName() {
+        int j = m_pos + 1;
+        while (j < m_n) {
+            if (!PollAt(j))
+                return false;
+            const unsigned c = U(j);
+            if (c == '>') {
+                Copy(j + 1 - m_pos);
+                return true;
+            }
+            const int end = SpliceEnd(j);
+            if (end > j) {
+                j = end;
+                continue;
+            }
+            if (IsLineEnd(j))
+                break;
+            ++j;
+        }
+        Copy(1);
         return true;
     }
 
@@ -257,10 +775,10 @@ private:
             return false;
         int start = quote;
         while (start > m_codeStart) {
-            const unsigned char c = m_in[start - 1];
+            const unsigned c = U(start - 1);
             if (c == kSingleQuote)
                 return true;
-            if (IsNumberBody(c) || (IsSign(c) && start - 2 >= m_codeStart && IsExponent(m_in[start - 2])))
+            if (IsNumberBody(c) || (IsSign(c) && start - 2 >= m_codeStart && IsExponent(U(start - 2))))
                 --start;
             else
                 break;
@@ -272,17 +790,17 @@ private:
         bool number = false;
         int p = from;
         while (p < to) {
-            const unsigned char c = m_in[p];
-            if (number && (IsNumberBody(c) || (IsSign(c) && IsExponent(m_in[p - 1])))) {
+            const unsigned c = U(p);
+            if (number && (IsNumberBody(c) || (IsSign(c) && IsExponent(U(p - 1))))) {
                 ++p;
                 continue;
             }
             number = false;
-            if (IsDigit(c) || (c == '.' && IsDigit(m_in[p + 1]))) {
+            if (IsDigit(c) || (c == '.' && IsDigit(U(p + 1)))) {
                 number = true;
                 ++p;
             } else if (IsIdentStart(c)) {
-                while (p < to && IsIdentContinue(m_in[p]))
+                while (p < to && IsIdentContinue(U(p)))
                     ++p;
             } else {
                 ++p;
@@ -304,20 +822,20 @@ private:
     // R, LR, uR, UR or u8R right before the quote, at the start of a token.
     bool StartsRawString(int quote) const {
         int p = quote - 1;
-        if (p < 0 || m_in[p] != 'R')
+        if (p < 0 || U(p) != 'R')
             return false;
-        if (p >= 1 && (m_in[p - 1] == 'L' || m_in[p - 1] == 'u' || m_in[p - 1] == 'U'))
+        if (p >= 1 && (U(p - 1) == 'L' || U(p - 1) == 'u' || U(p - 1) == 'U'))
             p -= 1;
-        else if (p >= 2 && m_in[p - 1] == '8' && m_in[p - 2] == 'u')
+        else if (p >= 2 && U(p - 1) == '8' && U(p - 2) == 'u')
             p -= 2;
-        return p == 0 || !IsIdentContinue(m_in[p - 1]);
+        return p == 0 || !IsWordChar(U(p - 1));
     }
 
     // The length of the delimiter between the quote and its '(', or -1 when there is
     // no valid one.
     int RawDelimiterLength(int quote) const {
         for (int k = 0; k <= kMaxRawDelimiter; ++k) {
-            const unsigned char c = At(quote + 1 + k);
+            const unsigned c = At(quote + 1 + k);
             if (c == '(' && quote + 1 + k < m_n)
                 return k;
             if (!IsRawDelimiterChar(c))
@@ -326,9 +844,17 @@ private:
         return -1;
     }
 
+    bool RawDelimiterAt(int j, int delimiter) const {
+        if (j + delimiter + 1 >= m_n || U(j + delimiter + 1) != kDoubleQuote)
+            return false;
+        for (int k = 0; k < delimiter; ++k)
+            if (U(j + 1 + k) != U(m_pos + 1 + k))
+                return false;
+        return true;
+    }
+
     // Copied unchanged up to )delimiter" or, without one, to the end of the input.
     bool CopyRawString(int delimiter) {
-        const unsigned char* delim = m_in + m_pos + 1;
         int end = m_n;
         for (int j = m_pos + delimiter + 2; j < m_n; ++j) {
             j = Next(j, kRawStringStops);
@@ -336,58 +862,13 @@ private:
                 return false;
             if (j == m_n)
                 break;
-            if (j + delimiter + 1 < m_n && m_in[j + delimiter + 1] == kDoubleQuote &&
-                std::memcmp(m_in + j + 1, delim, static_cast<size_t>(delimiter)) == 0) {
+            if (RawDelimiterAt(j, delimiter)) {
                 end = j + delimiter + 2;
                 break;
             }
         }
         Copy(end - m_pos);
         EndOfSpecial(m_pos);
-        return true;
-    }
-
-    // The search starts after the opener, so its asterisk never closes the comment.
-    bool SkipBlockComment() {
-        const int j = NextCommentEnd(m_pos + 2);
-        if (j == kCanceled)
-            return false;
-        m_pos = j < m_n ? j + 2 : m_n;
-        if (j < m_n)
-            EndOfSpecial(m_pos);
-        return true;
-    }
-
-    // The line end stays: the pass copies it next. A backslash right before a line
-    // end splices the next line into the comment, as the compiler's first phase does.
-    bool SkipLineComment() {
-        bool backslash = false;
-        int j = m_pos + 2;
-        while (j < m_n) {
-            const int at = Next(j, LineCommentStops());
-            if (at == kCanceled)
-                return false;
-            // Every byte of the stretch skipped is a character of its own.
-            if (at > j)
-                backslash = m_in[at - 1] == kBackslash;
-            j = at;
-            if (j == m_n)
-                break;
-            if (IsLineEnd(j)) {
-                if (!backslash) {
-                    m_pos = j;
-                    EndOfSpecial(m_pos);
-                    return true;
-                }
-                j += LineEndLength(j);
-                backslash = false;
-                continue;
-            }
-            const int length = CharLength(j);
-            backslash = length == 1 && m_in[j] == kBackslash;
-            j += length;
-        }
-        m_pos = m_n;
         return true;
     }
 
@@ -399,11 +880,19 @@ private:
     int m_pos = 0;
     int m_len = 0;
     int m_codeStart = 0;
-    unsigned char m_quote = 0;
+    unsigned m_quote = 0;
+    Directive m_directive = kNoDirective;
     bool m_lfKnown = false;
     bool m_hasLF = false;
     bool m_leadBelow80 = false;
     int m_nextPoll = 0;
+    // What the lookups at the output's end found last, for the output length then.
+    int m_lastSeenLen = 0;
+    int m_lastThroughSplices = -1;
+    int m_blankSeenLen = 0;
+    int m_lastNonBlank = -1;
+    // Up to here a lone CR's line holds nothing but blanks.
+    int m_loneCRChecked = 0;
 };
 
 // Length of the UTF-8 sequence that starts with b, 0 when b cannot start one.
@@ -423,13 +912,32 @@ bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
+// The units after the mark, written back after the same mark.
+template <class Units>
+int StripUtf16(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll) {
+    // An odd length is no UTF-16 text: it stays as it is.
+    if (n % 2 != 0)
+        return 0;
+    out[0] = in[0];
+    out[1] = in[1];
+    const int units = (n - 2) / 2;
+    const int result = units > 0 ? Scanner<Units>(in + 2, units, out + 2, poll, nullptr).Run() : 0;
+    if (result <= 0)
+        return result;
+    return 2 + 2 * result;
+}
+
 } // namespace
 
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
                       const LeadByteTable* leadBytes) {
     if (!in || !out || n <= 0)
         return 0;
-    return Scanner(in, n, out, poll, leadBytes).Run();
+    if (n >= 2 && in[0] == 0xFF && in[1] == 0xFE)
+        return StripUtf16<Utf16Units<false>>(in, n, out, poll);
+    if (n >= 2 && in[0] == 0xFE && in[1] == 0xFF)
+        return StripUtf16<Utf16Units<true>>(in, n, out, poll);
+    return Scanner<ByteUnits>(in, n, out, poll, leadBytes).Run();
 }
 
 bool IsValidUtf8(const unsigned char* in, int n) {

@@ -17,10 +17,16 @@ struct CancelPoll {
 typedef unsigned char LeadByteTable[256];
 
 // Copies in[0..n) to out without its comments, lexing as a C or C++ compiler does
-// where comments, literals and line ends meet. out must have room for n bytes and
-// must not overlap in.
-// leadBytes is null for a byte-by-byte scan (UTF-8 and single-byte code pages).
-// Returns the number of bytes written, or -1 when the poll asked to stop.
+// where comments, literals, header names, line splices and line ends meet. Where a
+// removed block comment kept two tokens apart, one blank takes its place. out must
+// have room for n bytes and must not overlap in.
+// A text that starts with the byte-order mark FF FE or FE FF is UTF-16, read in
+// 16-bit units of that order and written back in them after the same mark; one of
+// odd length is no such text, and gives 0 so that it stays as it is.
+// leadBytes is null for a byte-by-byte scan (UTF-8 and single-byte code pages); a
+// UTF-16 text ignores it.
+// Returns the number of bytes written, 0 when nothing but comments (and a mark)
+// would remain, or -1 when the poll asked to stop.
 // Reads nothing at or beyond in[n] and allocates nothing. Bytes of out past the
 // result may have been used as scratch.
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,

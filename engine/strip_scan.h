@@ -72,26 +72,3 @@ inline int CopyUntilInScanSet(const unsigned char* in, int from, int to, const S
                               unsigned char* out) {
     return ScanRun<true>(in, from, to, set, out);
 }
-
-// The first index j in [from, to) with in[j] == first and in[j + 1] == second, to when
-// there is none. The byte after j is read only below end (end >= to); at end it
-// counts as no match.
-inline int FindPair(const unsigned char* in, int from, int to, int end, unsigned char first,
-                    unsigned char second) {
-#ifdef VELLISK_SCAN_SSE2
-    const __m128i f = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i s = _mm_set1_epi8(static_cast<char>(second));
-    while (to - from >= 16 && end - from >= 17) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 1));
-        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v0, f), _mm_cmpeq_epi8(v1, s)));
-        if (mask)
-            return from + LowestSetBit(static_cast<unsigned int>(mask));
-        from += 16;
-    }
-#endif
-    for (; from < to; ++from)
-        if (in[from] == first && from + 1 < end && in[from + 1] == second)
-            return from;
-    return to;
-}

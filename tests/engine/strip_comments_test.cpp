@@ -33,7 +33,8 @@ const Case kCases[] = {
     {"// whole line\r\nx\r\n", "\r\nx\r\n"},
     {"// a\r\n// b\r\n", "\r\n\r\n"},
     {"a /* b */ c", "a  c"},
-    {"a/*1\r\n2*/b\r\n", "ab\r\n"},
+    // For the compiler a comment is a blank: without one the two lines' tokens join.
+    {"a/*1\r\n2*/b\r\n", "a b\r\n"},
     {"a = 1; /* c1 */ /* c2 */ b = 2;\r\n", "a = 1;   b = 2;\r\n"},
     {"x = \"// kept\"; // gone\r\n", "x = \"// kept\"; \r\n"},
     {"c = '/'; /* gone */\r\n", "c = '/'; \r\n"},

@@ -45,10 +45,12 @@ TEST(StripRules, LineEnds) {
         {"a // x\nb\n", "a \nb\n"},
         {"a // x\r\nb", "a \r\nb"},
         {"// a\n// b\n", "\n\n"},
-        // A lone CR in text that has LFs belongs to the comment.
+        // A lone CR in text that has LFs belongs to the comment; where code follows
+        // it, which some compilers read as a line of its own, the comment stays.
         {"//a\r\r\nb", "\r\nb"},
-        {"//a\rb\nc", "\nc"},
-        {"x //a\rb\r\nc // d\rstill\r\n", "x \r\nc \r\n"},
+        {"//a\rb\nc", "//a\rb\nc"},
+        {"x //a\rb\r\nc // d\rstill\r\n", "x //a\rb\r\nc // d\rstill\r\n"},
+        {"x //a\r \r\nc // d\r\r\n", "x \r\nc \r\n"},
         // Old Mac text: no LF anywhere, so a CR ends a line.
         {"a // x\rb // y\rc", "a \rb \rc"},
         {"x = 1; // c\r", "x = 1; \r"},
@@ -145,8 +147,9 @@ TEST(StripRules, LineSplicesInLineComments) {
         {"// a \\\\\nb\nc", "\nc"},
         {"// a\\\rb\rc", "\rc"},
         {"// a\\\n", ""},
-        // Only a backslash right before the line end splices.
-        {"// a \\ \nb\n", "\nb\n"},
+        // Blanks between the backslash and the line end: a splice for some compilers
+        // only, so the comment and the line it may continue stay.
+        {"// a \\ \nb\n", "// a \\ \nb\n"},
         {"// a \\\r\r\nb\r\n", "\r\nb\r\n"},
         {"/* a \\\n*/b\n", "b\n"},
     };
@@ -180,7 +183,7 @@ TEST(StripRules, EdgeCaseTableHoldsUnderShiftJis) {
     // The rows of the basic table hold no lead byte, so the table changes nothing.
     const Case cases[] = {
         {"int a; // note\r\nint b;\r\n", "int a; \r\nint b;\r\n"},
-        {"a/*1\r\n2*/b\r\n", "ab\r\n"},
+        {"a/*1\r\n2*/b\r\n", "a b\r\n"},
         {"/*/ still comment */y", "y"},
         {"//a\r\r\nb", "\r\nb"},
         {"x/* \"q\" */\"/* kept */\"", "x\"/* kept */\""},

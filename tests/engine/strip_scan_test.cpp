@@ -73,10 +73,13 @@ std::string Repeat(int m, char c) {
 }
 
 const Shape kShapes[] = {
-    {"block comment", [](int m) { return "/*" + Repeat(m, 'x') + "*/b"; },
-     [](int) { return std::string("b"); }, false},
-    {"asterisks in a block comment", [](int m) { return "/*" + Repeat(m, '*') + "*/b"; },
-     [](int) { return std::string("b"); }, false},
+    // A semicolon after the comment: letters on both sides would take a blank.
+    {"block comment", [](int m) { return "/*" + Repeat(m, 'x') + "*/;"; },
+     [](int) { return std::string(";"); }, false},
+    {"asterisks in a block comment", [](int m) { return "/*" + Repeat(m, '*') + "*/;"; },
+     [](int) { return std::string(";"); }, false},
+    {"slashes and a spliced end in a block comment",
+     [](int m) { return "/*" + Repeat(m, '/') + "*\\\r\n/;"; }, [](int) { return std::string(";"); }, false},
     {"open block comment", [](int m) { return "/*" + Repeat(m, 'x'); }, [](int) { return std::string(); },
      false},
     {"line comment", [](int m) { return "//" + Repeat(m, 'x') + "\r\nz"; },
