@@ -47,7 +47,8 @@ int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* ou
                             unsigned int codePage) {
     const CancelPoll poll = {&ProgressCanceled, progress};
     const CodePageTable& table = TableOf(codePage);
-    const bool doubleByte = table.doubleByte && !IsValidUtf8(input, n);
+    // UTF-16 text has no lead bytes, and no need of the UTF-8 test.
+    const bool doubleByte = table.doubleByte && !StartsWithUtf16Mark(input, n) && !IsValidUtf8(input, n);
     return StripCommentsCore(input, n, output, poll, doubleByte ? &table.leadBytes : nullptr);
 }
 

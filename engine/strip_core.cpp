@@ -933,11 +933,14 @@ int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const 
                       const LeadByteTable* leadBytes) {
     if (!in || !out || n <= 0)
         return 0;
-    if (n >= 2 && in[0] == 0xFF && in[1] == 0xFE)
-        return StripUtf16<Utf16Units<false>>(in, n, out, poll);
-    if (n >= 2 && in[0] == 0xFE && in[1] == 0xFF)
-        return StripUtf16<Utf16Units<true>>(in, n, out, poll);
+    if (StartsWithUtf16Mark(in, n))
+        return in[0] == 0xFE ? StripUtf16<Utf16Units<true>>(in, n, out, poll)
+                             : StripUtf16<Utf16Units<false>>(in, n, out, poll);
     return Scanner<ByteUnits>(in, n, out, poll, leadBytes).Run();
+}
+
+bool StartsWithUtf16Mark(const unsigned char* in, int n) {
+    return n >= 2 && ((in[0] == 0xFF && in[1] == 0xFE) || (in[0] == 0xFE && in[1] == 0xFF));
 }
 
 bool IsValidUtf8(const unsigned char* in, int n) {

@@ -32,6 +32,9 @@ typedef unsigned char LeadByteTable[256];
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
                       const LeadByteTable* leadBytes = nullptr);
 
+// True when in[0..n) starts with a UTF-16 byte-order mark, either way round.
+bool StartsWithUtf16Mark(const unsigned char* in, int n);
+
 // True when in[0..n) is well-formed UTF-8 (pure ASCII included): shortest forms
 // only, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(const unsigned char* in, int n);

@@ -96,6 +96,50 @@ TEST_F(SlimFileTest, OutcomesByContent) {
               (std::vector<std::string>{"empty.c", "only_block.c", "one_line.c", "code.cpp", "plain.h"}));
 }
 
+// The text as UTF-16 units after their mark, in either order, as Visual Studio saves it.
+std::string Utf16File(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(SlimFileTest, Utf16FilesKeepTheirMarkAndOrder) {
+    // ⨯ (U+2A2F) is the bytes 2F 2A in little-endian order, ⼪ (U+2F2A) in big-endian.
+    const std::u16string source = u"#define IDC_X 1000 // \u2A2F \u2F2A\r\n"
+                                  u"const wchar_t* s = L\"\u2A2F\u2F2A // kept\"; /* \u2F2A\u2A2F */\r\n"
+                                  u"int/**/y; // \u3053\u3093\u306B\u3061\u306F\r\n";
+    const std::u16string slimmed = u"#define IDC_X 1000 \r\n"
+                                   u"const wchar_t* s = L\"\u2A2F\u2F2A // kept\"; \r\n"
+                                   u"int y; \r\n";
+    for (bool bigEndian : {false, true}) {
+        const std::string path = dir / (bigEndian ? "resource_be.h" : "resource_le.h");
+        WriteBytes(path, Utf16File(source, bigEndian));
+        const int before = ShownSteps();
+        EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0);
+        EXPECT_EQ(ReadBytes(path), Utf16File(slimmed, bigEndian)) << path;
+        EXPECT_EQ(ShownSteps() - before, 1);
+    }
+}
+
+TEST_F(SlimFileTest, Utf16FilesThatCannotBeSlimmedStayAsTheyAre) {
+    // An odd length is no UTF-16 text; a mark alone or comments alone leave nothing.
+    const std::string contents[] = {Utf16File(u"int a; // x\r\n", false) + "!",
+                                    Utf16File(u"int a; // x\r\n", true) + "!", Utf16File(u"/* only */", true),
+                                    Utf16File(u"", false)};
+    for (const std::string& content : contents) {
+        const std::string path = dir / "unchanged.h";
+        WriteBytes(path, content);
+        const int before = ShownSteps();
+        EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0);
+        EXPECT_EQ(ReadBytes(path), content);
+        EXPECT_EQ(ShownSteps() - before, 0);
+    }
+}
+
 TEST_F(SlimFileTest, NonTargetStillDispatchesOnePendingMessage) {
     const std::string path = dir / "notes.txt";
     WriteBytes(path, "x");
