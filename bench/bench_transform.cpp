@@ -1,6 +1,7 @@
 // Throughput of StripComments over a corpus, next to memcpy of the same bytes in
 // the same process. Each file is stripped by its own call, as SlimFile does, with
-// the batch's real progress record and a progress window up.
+// the batch's real progress record and a progress window up. Then the same files
+// as UTF-16, through the pass's 16-bit units.
 //
 // bench_transform.exe PACK INDEX COLUMN RUNS
 //   PACK    the corpus files one after another
@@ -80,6 +81,30 @@ int main(int argc, char** argv) {
     FreeFileBytes(&pack);
     memset(out, 0, span);
 
+    // The same files as UTF-16 after a little-endian mark, each byte one unit, as
+    // Visual Studio would save them: the pass in 16-bit units, over twice the bytes.
+    std::vector<size_t> offsets16;
+    size_t span16 = 0;
+    for (size_t s : sizes)
+        span16 += 2 + 2 * s;
+    auto* in16 =
+        static_cast<unsigned char*>(VirtualAlloc(nullptr, span16, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* out16 =
+        static_cast<unsigned char*>(VirtualAlloc(nullptr, span16, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!in16 || !out16)
+        return 1;
+    size_t at16 = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        offsets16.push_back(at16);
+        in16[at16++] = 0xFF;
+        in16[at16++] = 0xFE;
+        for (size_t k = 0; k < sizes[i]; ++k) {
+            in16[at16++] = in[offsets[i] + k];
+            in16[at16++] = 0;
+        }
+    }
+    memset(out16, 0, span16);
+
     CProgressDlg progress;
     BenchProgress window(&progress);
     progress.SetRange(0, static_cast<int>(sizes.size()));
@@ -89,7 +114,7 @@ int main(int argc, char** argv) {
     // the same record (what the code-page set-up of each call costs is the
     // difference), and memcpy of the whole buffer.
     const CancelPoll poll = {&PollRecord, &progress};
-    std::vector<double> strip, core, copy;
+    std::vector<double> strip, core, copy, utf16;
     long long written = 0;
     for (int r = 0; r <= runs; ++r) {
         const double t0 = Now();
@@ -109,11 +134,16 @@ int main(int argc, char** argv) {
         const double t2 = Now();
         memcpy(out, in, span);
         const double t3 = Now();
+        for (size_t i = 0; i < sizes.size(); ++i)
+            StripCommentsCore(in16 + offsets16[i], static_cast<int>(2 + 2 * sizes[i]), out16 + offsets16[i],
+                              poll);
+        const double t4 = Now();
         // The first round only warms the caches and the window.
         if (r > 0) {
             strip.push_back(t1 - t0);
             core.push_back(t2 - t1);
             copy.push_back(t3 - t2);
+            utf16.push_back(t4 - t3);
         }
     }
 
@@ -124,6 +154,7 @@ int main(int argc, char** argv) {
     printf("strip_mbps=%.1f\n", mb / Median(strip));
     printf("core_mbps=%.1f\n", mb / Median(core));
     printf("memcpy_mbps=%.1f\n", static_cast<double>(span) / 1e6 / Median(copy));
+    printf("utf16_mbps=%.1f\n", static_cast<double>(span16) / 1e6 / Median(utf16));
     printf("strip_runs_s=");
     for (double t : strip)
         printf("%.4f ", t);

@@ -54,6 +54,9 @@ def main():
         row('`StripCommentsCore` alone MB/s', *both(lambda v: num(t[v], 'core_mbps')),
             'the pure pass, same poll; the gap is the per-call code-page set-up')
     row('`memcpy` MB/s, same buffer, same process', *both(lambda v: num(t[v], 'memcpy_mbps')))
+    if 'utf16_mbps' in t['lf']:
+        row('`StripCommentsCore` on UTF-16 MB/s', *both(lambda v: num(t[v], 'utf16_mbps')),
+            'the same files as UTF-16 LE after a mark, MB of UTF-16 bytes')
     row('`StripComments` / `memcpy`', *both(lambda v: 100 * num(t[v], 'strip_mbps') / num(t[v], 'memcpy_mbps'), '{:.1f} %'))
     row('`gcc -fpreprocessed -dD -E -P` MB/s', *both(lambda v: num(g[v], 'gcc_mbps')), 'native, whole corpus as one file')
     row('`decomment` (npm) MB/s', *both(lambda v: num(p[v], 'decomment_mbps')), 'node, `decomment.text`, per file')

@@ -27,8 +27,7 @@ const int kPollSpan = 32 * 1024;
 const int kCanceled = -1;
 
 // What each state of the pass stops at; every other unit is copied or skipped in bulk.
-// A # may start a directive whose header name holds slashes that are no comment.
-const ScanSet kCodeStops = {'/', '"', '\'', '#', false};
+const ScanSet kCodeStops = {'/', '"', '\'', '\'', false};
 const ScanSet kRawStringStops = {')', ')', ')', ')', false};
 // A block comment ends at a slash that follows an asterisk, perhaps across splices.
 const ScanSet kCommentEndStops = {'/', '/', '/', '/', false};
@@ -181,10 +180,8 @@ public:
             bool going = true;
             if (m_quote) {
                 going = StepInsideLiteral();
-            } else if (m_directive != kNoDirective) {
-                going = StepInDirective();
             } else {
-                // Code up to the next slash, quote or # is copied as it stands.
+                // Code up to the next slash or quote is copied as it stands.
                 if (!CopyToNext(kCodeStops))
                     return -1;
                 if (m_pos == m_n)
@@ -198,9 +195,20 @@ public:
     }
 
 private:
-    // Where a directive line stands: after its #, after a directive that takes a
-    // header name, inside an #if or #elif that may hold __has_include(<...>).
-    enum Directive { kNoDirective, kName, kInclude, kCondition, kHasInclude, kHasIncludeParen };
+    // Where the output's last line stands on the way to a header name: at its start,
+    // after its # (or %:), after a directive that takes a header name, inside an #if
+    // or #elif, after __has_include there, after its parenthesis, inside the name's
+    // <...>, or on a line where none can come.
+    enum LineState {
+        kLineStart,
+        kLineName,
+        kLineInclude,
+        kLineCondition,
+        kLineHasInclude,
+        kLineHasIncludeParen,
+        kLineHeaderName,
+        kLineOther
+    };
 
     unsigned U(int i) const { return Units::Get(m_in, i); }
     unsigned At(int i) const { return i < m_n ? U(i) : 0; }
@@ -275,7 +283,11 @@ private:
     }
     // Inside a line comment: a line end, and any byte that may open a double-byte
     // character, since that decides whether a backslash before the line end is one.
-    ScanSet LineCommentStops() const { return {'\r', '\n', '\n', '\n', m_lead != nullptr}; }
+    // Until it is known, also a '>', which may end a header name the comment's opener
+    // stands in.
+    ScanSet LineCommentStops(bool greater) const {
+        return {'\r', '\n', static_cast<unsigned char>(greater ? '>' : '\n'), '\n', m_lead != nullptr};
+    }
 
     void Copy(int count) {
         std::memcpy(m_out + m_len * Units::kSize, m_in + m_pos * Units::kSize,
@@ -415,6 +427,8 @@ private:
     // Removing a comment here would leave a backslash before blanks, or before the
     // line end itself, which would then splice two lines.
     bool OutputEndsInBackslash() {
+        if (m_len > 0 && !IsBlank(Out(m_len - 1)))
+            return Out(m_len - 1) == kBackslash;
         const int k = LastNonBlank();
         return k >= 0 && Out(k) == kBackslash;
     }
@@ -442,13 +456,19 @@ private:
     // A removed comment stood between the output's end and m_pos: for the compiler
     // it was a blank, so one takes its place where the two sides would join.
     bool KeepsTokensApart() {
-        if (m_pos >= m_n)
+        if (m_pos >= m_n || m_len == 0)
             return false;
-        const int k = LastThroughSplices();
-        if (k < 0)
+        const unsigned right = U(m_pos);
+        if (IsSpace(right))
             return false;
-        const unsigned left = Out(k), right = U(m_pos);
-        if (IsSpace(left) || IsSpace(right))
+        int k = m_len - 1;
+        if (Out(k) == kLF || Out(k) == kCR) {
+            k = LastThroughSplices();
+            if (k < 0)
+                return false;
+        }
+        const unsigned left = Out(k);
+        if (IsSpace(left))
             return false;
         if (left == kBackslash || right == kBackslash)
             return true;
@@ -477,33 +497,118 @@ private:
             OpenCharOrSeparator();
             return true;
         }
-        if (b == '#') {
-            if (AtLineStart())
-                m_directive = kName;
-            Copy(1);
-            return true;
-        }
         return AtSlash();
     }
 
-    // Nothing but blanks and splices stands between the output's last line end and
-    // its end: a # here starts a directive. A comment before it on its line is gone
-    // from the output or left as blanks; one over several lines is not a line end
-    // for the compiler either, and leaves none.
-    bool AtLineStart() {
-        int k = LastNonBlank();
-        while (k >= 0) {
+    // Whether the output ends inside a header name: on a line of #include,
+    // #include_next or #import, or of #if or #elif inside __has_include(...), after
+    // the name's '<' and before a '>'. The output's last line is followed as it
+    // grows, so that no stretch of it is looked at more than twice.
+    bool OutputEndsInHeaderName() {
+        int k = m_len - 1;
+        for (; k >= m_lineScanned; --k) {
             const unsigned c = Out(k);
-            if (c != kLF && c != kCR)
-                return false;
-            const int before = OutSpliceStartBefore(k);
-            if (before == k)
-                return true;
-            k = before;
-            while (k >= 0 && IsBlank(Out(k)))
-                --k;
+            if ((c == kLF || c == kCR) && OutSpliceStartBefore(k) == k)
+                break;
         }
-        return true;
+        if (k >= m_lineScanned) {
+            m_lineState = kLineStart;
+            m_lineScanned = k + 1;
+        }
+        for (int i = m_lineScanned; i < m_len;)
+            i = ScanOutputLine(i);
+        m_lineScanned = m_len;
+        return m_lineState == kLineHeaderName;
+    }
+
+    // One step of the output line's state at i; the index after it.
+    int ScanOutputLine(int i) {
+        const unsigned c = Out(i);
+        if (c == kLF || c == kCR) {
+            if (OutSpliceStartBefore(i) == i)
+                m_lineState = kLineStart;
+            return i + 1;
+        }
+        if (IsBlank(c) || c == kBackslash)
+            return i + 1;
+        switch (m_lineState) {
+        case kLineStart:
+            if (c == '#' || (c == '%' && i + 1 < m_len && Out(i + 1) == ':')) {
+                m_lineState = kLineName;
+                return i + (c == '#' ? 1 : 2);
+            }
+            m_lineState = kLineOther;
+            return i + 1;
+        case kLineName: {
+            const int end = OutWordEnd(i);
+            if (OutWordIs(i, end, "include") || OutWordIs(i, end, "include_next") ||
+                OutWordIs(i, end, "import"))
+                m_lineState = kLineInclude;
+            else if (OutWordIs(i, end, "if") || OutWordIs(i, end, "elif"))
+                m_lineState = kLineCondition;
+            else
+                m_lineState = kLineOther;
+            return end > i ? end : i + 1;
+        }
+        case kLineInclude:
+            m_lineState = c == '<' ? kLineHeaderName : kLineOther;
+            m_lineInCondition = false;
+            return i + 1;
+        case kLineCondition: {
+            if (!IsWordChar(c))
+                return i + 1;
+            const int end = OutWordEnd(i);
+            if (OutWordIs(i, end, "__has_include") || OutWordIs(i, end, "__has_include_next"))
+                m_lineState = kLineHasInclude;
+            return end;
+        }
+        case kLineHasInclude:
+            m_lineState = c == '(' ? kLineHasIncludeParen : kLineCondition;
+            return c == '(' ? i + 1 : i;
+        case kLineHasIncludeParen:
+            m_lineState = c == '<' ? kLineHeaderName : kLineCondition;
+            m_lineInCondition = true;
+            return c == '<' ? i + 1 : i;
+        case kLineHeaderName:
+            if (c == '>')
+                m_lineState = m_lineInCondition ? kLineCondition : kLineOther;
+            return i + 1;
+        default:
+            return i + 1;
+        }
+    }
+
+    int OutWordEnd(int i) const {
+        while (i < m_len && IsWordChar(Out(i)))
+            ++i;
+        return i;
+    }
+
+    bool OutWordIs(int i, int end, const char* keyword) const {
+        for (; i < end; ++i, ++keyword)
+            if (*keyword == 0 || Out(i) != static_cast<unsigned char>(*keyword))
+                return false;
+        return *keyword == 0;
+    }
+
+    // The first '>' from i on on the same line, m_n when there is none, or kCanceled.
+    int GreaterOnLine(int i) {
+        static const ScanSet kGreaterStops = {'>', '\n', '\r', '\r', false};
+        for (; i < m_n; ++i) {
+            i = Next(i, kGreaterStops);
+            if (i == kCanceled || i == m_n || U(i) == '>')
+                return i;
+            if (IsLineEnd(i) && SpliceStartBefore(i, 0, nullptr) == i)
+                return m_n;
+        }
+        return m_n;
+    }
+
+    // A comment opener inside a header name is part of the name, which runs on to
+    // the '>' at gt.
+    void CopyHeaderNameTo(int gt) {
+        Copy(gt + 1 - m_pos);
+        EndOfSpecial(m_pos);
     }
 
     // A slash in code: a comment opens when an asterisk or a slash follows it, also
@@ -523,14 +628,30 @@ private:
     // The comment's body starts at bodyStart, after an opener that may be split.
     // One whose opener or closer the compilers read differently stays as it is.
     bool SkipBlockComment(int bodyStart, bool unclear) {
+        // On its first line a '>' may end a header name the opener stands in.
+        static const ScanSet kFirstLineStops = {'/', '>', '\n', '\r', false};
+        bool firstLine = true;
         int end = m_n;
         bool closed = false;
         for (int j = bodyStart; j < m_n; ++j) {
-            j = Next(j, kCommentEndStops);
+            j = Next(j, firstLine ? kFirstLineStops : kCommentEndStops);
             if (j == kCanceled)
                 return false;
             if (j == m_n)
                 break;
+            const unsigned c = U(j);
+            if (c == '>') {
+                firstLine = false;
+                if (OutputEndsInHeaderName()) {
+                    CopyHeaderNameTo(j);
+                    return true;
+                }
+                continue;
+            }
+            if (c != kSlash) {
+                firstLine = !(IsLineEnd(j) && SpliceStartBefore(j, 0, nullptr) == j);
+                continue;
+            }
             bool blanks = false;
             int k = j - 1;
             for (int before; k >= bodyStart && (before = SpliceStartBefore(k, bodyStart, &blanks)) != k;)
@@ -543,7 +664,16 @@ private:
                 break;
             }
         }
-        if (unclear || (closed && OutputEndsInBackslash() && OnlyBlanksToLineEnd(end))) {
+        if (closed && firstLine && !OnlyBlanksToLineEnd(end)) {
+            const int greater = GreaterOnLine(end);
+            if (greater == kCanceled)
+                return false;
+            if (greater < m_n && OutputEndsInHeaderName()) {
+                CopyHeaderNameTo(greater);
+                return true;
+            }
+        }
+        if (unclear || (closed && OnlyBlanksToLineEnd(end) && OutputEndsInBackslash())) {
             Copy(end - m_pos);
             EndOfSpecial(m_pos);
             return true;
@@ -582,15 +712,25 @@ private:
     // and where its removal would leave a backslash to splice its line end.
     bool SkipLineComment(int bodyStart, bool unclear) {
         bool keep = unclear || OutputEndsInBackslash();
+        bool greaterSeen = false;
         int lastTrail = -1;
         int j = bodyStart;
         int end = m_n;
         while (j < m_n) {
-            const int at = Next(j, LineCommentStops());
+            const int at = Next(j, LineCommentStops(!greaterSeen));
             if (at == kCanceled)
                 return false;
             if (at == m_n)
                 break;
+            if (U(at) == '>') {
+                greaterSeen = true;
+                if (OutputEndsInHeaderName()) {
+                    CopyHeaderNameTo(at);
+                    return true;
+                }
+                j = at + 1;
+                continue;
+            }
             if (IsLineEnd(at)) {
                 int k = at - 1;
                 while (k >= bodyStart && IsBlank(U(k)))
@@ -652,111 +792,6 @@ private:
         } else {
             Copy(CharLength(m_pos));
         }
-        return true;
-    }
-
-    // The end of the word that starts at i: whole characters, double-byte ones too.
-    int WordEnd(int i) const {
-        while (i < m_n && IsWordChar(U(i)))
-            i += CharLength(i);
-        return i;
-    }
-
-    bool WordIs(int i, int end, const char* keyword) const {
-        for (; i < end; ++i, ++keyword)
-            if (*keyword == 0 || U(i) != static_cast<unsigned char>(*keyword))
-                return false;
-        return *keyword == 0;
-    }
-
-    // A directive line is lexed one token at a time, but only as far as a header
-    // name may still come: the lines of #include, #import and of conditions.
-    bool StepInDirective() {
-        if (!PollAt(m_pos))
-            return false;
-        const unsigned b = U(m_pos);
-        if (b == kSlash)
-            return AtSlash();
-        if (b == kDoubleQuote || b == kSingleQuote) {
-            m_directive = m_directive >= kCondition ? kCondition : kNoDirective;
-            if (b == kDoubleQuote)
-                return OpenString();
-            OpenCharOrSeparator();
-            return true;
-        }
-        if (b == kBackslash) {
-            const int end = SpliceEnd(m_pos);
-            Copy(end > m_pos ? end - m_pos : 1);
-            return true;
-        }
-        if (IsLineEnd(m_pos)) {
-            m_directive = kNoDirective;
-            return true;
-        }
-        if (IsBlank(b)) {
-            Copy(1);
-            return true;
-        }
-        switch (m_directive) {
-        case kName: {
-            const int end = IsIdentStart(b) ? WordEnd(m_pos) : m_pos;
-            if (WordIs(m_pos, end, "include") || WordIs(m_pos, end, "include_next") ||
-                WordIs(m_pos, end, "import"))
-                m_directive = kInclude;
-            else if (WordIs(m_pos, end, "if") || WordIs(m_pos, end, "elif"))
-                m_directive = kCondition;
-            else
-                m_directive = kNoDirective;
-            Copy(end - m_pos);
-            return true;
-        }
-        case kInclude:
-            m_directive = kNoDirective;
-            return b == '<' ? CopyHeaderName() : true;
-        case kCondition: {
-            if (!IsWordChar(b)) {
-                Copy(CharLength(m_pos));
-                return true;
-            }
-            const int end = WordEnd(m_pos);
-            if (WordIs(m_pos, end, "__has_include") || WordIs(m_pos, end, "__has_include_next"))
-                m_directive = kHasInclude;
-            Copy(end - m_pos);
-            return true;
-        }
-        case kHasInclude:
-            m_directive = b == '(' ? kHasIncludeParen : kCondition;
-            if (b == '(')
-                Copy(1);
-            return true;
-        default:
-            m_directive = kCondition;
-            return b == '<' ? CopyHeaderName() : true;
-        }
-    }
-
-    // At a < where a header name may stand: up to the next > on the same line it is
-    // one name, slashes and quotes included. Without a > it is an operator.
-    bool CopyHeaderName() {
-        int j = m_pos + 1;
-        while (j < m_n) {
-            if (!PollAt(j))
-                return false;
-            const unsigned c = U(j);
-            if (c == '>') {
-                Copy(j + 1 - m_pos);
-                return true;
-            }
-            const int end = SpliceEnd(j);
-            if (end > j) {
-                j = end;
-                continue;
-            }
-            if (IsLineEnd(j))
-                break;
-            ++j;
-        }
-        Copy(1);
         return true;
     }
 
@@ -881,7 +916,10 @@ private:
     int m_len = 0;
     int m_codeStart = 0;
     unsigned m_quote = 0;
-    Directive m_directive = kNoDirective;
+    // The output's last line, followed up to m_lineScanned.
+    LineState m_lineState = kLineStart;
+    bool m_lineInCondition = false;
+    int m_lineScanned = 0;
     bool m_lfKnown = false;
     bool m_hasLF = false;
     bool m_leadBelow80 = false;

@@ -27,6 +27,54 @@ inline int LowestSetBit(unsigned int mask) {
     return kDeBruijn[((mask & (0u - mask)) * 0x077CB531u) >> 27];
 }
 
+#ifdef VELLISK_SCAN_SSE2
+// The byte in every lane. Through a 32-bit multiple, not a byte store to memory:
+// i686 compilers store the byte and load it wider, which stalls every search's start.
+inline __m128i Broadcast(unsigned char byte) {
+    return _mm_set1_epi32(static_cast<int>(byte * 0x01010101u));
+}
+
+// The bytes of v that are in the set, as a 16-bit mask.
+template <bool kHigh> inline int HitMask(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
+    return _mm_movemask_epi8(kHigh ? _mm_or_si128(hit, v) : hit);
+}
+
+// The vector part of the search: 32 bytes a step while they last, then 16. Returns
+// the hit, or where the bytes left are too few for a vector.
+template <bool kCopy, bool kHigh>
+inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out,
+                       int start, bool* found) {
+    const __m128i a = Broadcast(set.a), b = Broadcast(set.b), c = Broadcast(set.c), d = Broadcast(set.d);
+    *found = true;
+    while (to - from >= 32) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 16));
+        // Stored whole before the test: the bytes past a hit are overwritten later.
+        if (kCopy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start) + 16), v1);
+        }
+        const int mask = HitMask<kHigh>(v0, a, b, c, d) | (HitMask<kHigh>(v1, a, b, c, d) << 16);
+        if (mask)
+            return from + LowestSetBit(static_cast<unsigned int>(mask));
+        from += 32;
+    }
+    if (to - from >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+        if (kCopy)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
+        const int mask = HitMask<kHigh>(v, a, b, c, d);
+        if (mask)
+            return from + LowestSetBit(static_cast<unsigned int>(mask));
+        from += 16;
+    }
+    *found = false;
+    return from;
+}
+#endif
+
 // The search for both uses: with kCopy it also copies in[from, hit) to
 // out[0, hit - from) on the way, and may write scratch bytes past that, but never at
 // or past out[to - from]. One body, made twice by the compiler, so that the search
@@ -35,23 +83,11 @@ template <bool kCopy>
 inline int ScanRun(const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out) {
     const int start = from;
 #ifdef VELLISK_SCAN_SSE2
-    const __m128i a = _mm_set1_epi8(static_cast<char>(set.a));
-    const __m128i b = _mm_set1_epi8(static_cast<char>(set.b));
-    const __m128i c = _mm_set1_epi8(static_cast<char>(set.c));
-    const __m128i d = _mm_set1_epi8(static_cast<char>(set.d));
-    const int high = set.high ? 0xFFFF : 0;
-    while (to - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
-        // Stored whole before the test: the bytes past a hit are overwritten later.
-        if (kCopy)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
-        const int mask = _mm_movemask_epi8(hit) | (_mm_movemask_epi8(v) & high);
-        if (mask)
-            return from + LowestSetBit(static_cast<unsigned int>(mask));
-        from += 16;
-    }
+    bool found = false;
+    from = set.high ? ScanVectors<kCopy, true>(in, from, to, set, out, start, &found)
+                    : ScanVectors<kCopy, false>(in, from, to, set, out, start, &found);
+    if (found)
+        return from;
 #endif
     while (from < to && !InScanSet(in[from], set)) {
         if (kCopy)

@@ -93,6 +93,12 @@ TEST(StripFidelity, HeaderNamesHoldNoComments) {
          "#elif defined(X) && __has_include_next (  <c/*d*/e> ) \n"},
         {"#if __has_include(<a>) || __has_include(<b//c>)\n",
          "#if __has_include(<a>) || __has_include(<b//c>)\n"},
+        {"#if A /* c\n */ || __has_include(<b//c>)\n", "#if A  || __has_include(<b//c>)\n"},
+        // The digraph of #, blanks inside the name, a splice before its >.
+        {"%:include <a//b.h>\n%:import <a/*b>\n", "%:include <a//b.h>\n%:import <a/*b>\n"},
+        {"#include < //x >\n#include <a//b\\\n.h> // c\n", "#include < //x >\n#include <a//b\\\n.h> \n"},
+        // A > later in a comment closes no name that is not open.
+        {"#include <a.h> // see <b>\n#include /* <x> */ <y//z>\n", "#include <a.h> \n#include  <y//z>\n"},
         // A < anywhere else is an operator, and without its > on the line none opens.
         {"x = a < b // c\n", "x = a < b \n"},
         {"#define H __has_include(<a//b>)\n", "#define H __has_include(<a\n"},
