@@ -286,7 +286,7 @@ private:
     // Until it is known, also a '>', which may end a header name the comment's opener
     // stands in.
     ScanSet LineCommentStops(bool greater) const {
-        return {'\r', '\n', static_cast<unsigned char>(greater ? '>' : '\n'), '\n', m_lead != nullptr};
+        return {'\r', static_cast<unsigned char>(greater ? '>' : '\n'), '\n', '\n', m_lead != nullptr};
     }
 
     void Copy(int count) {

@@ -10,7 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-// The bytes one state of the pass stops at. Unused places repeat a used value.
+// The bytes one state of the pass stops at. Unused places repeat a used value; the
+// search is quickest when d repeats c (or all four are one value).
 struct ScanSet {
     unsigned char a, b, c, d;
     bool high; // also every byte from 0x80 up
@@ -34,16 +35,20 @@ inline __m128i Broadcast(unsigned char byte) {
     return _mm_set1_epi32(static_cast<int>(byte * 0x01010101u));
 }
 
-// The bytes of v that are in the set, as a 16-bit mask.
-template <bool kHigh> inline int HitMask(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, c), _mm_cmpeq_epi8(v, d)));
+// The bytes of v that are in the set, as a 16-bit mask. A set of one value, or of
+// three with the fourth a repeat, takes fewer compares.
+template <bool kHigh, int kValues> inline int HitMask(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
+    __m128i hit = _mm_cmpeq_epi8(v, a);
+    if (kValues >= 3)
+        hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, c)));
+    if (kValues == 4)
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, d));
     return _mm_movemask_epi8(kHigh ? _mm_or_si128(hit, v) : hit);
 }
 
 // The vector part of the search: 32 bytes a step while they last, then 16. Returns
 // the hit, or where the bytes left are too few for a vector.
-template <bool kCopy, bool kHigh>
+template <bool kCopy, bool kHigh, int kValues>
 inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out,
                        int start, bool* found) {
     const __m128i a = Broadcast(set.a), b = Broadcast(set.b), c = Broadcast(set.c), d = Broadcast(set.d);
@@ -56,7 +61,8 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v0);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start) + 16), v1);
         }
-        const int mask = HitMask<kHigh>(v0, a, b, c, d) | (HitMask<kHigh>(v1, a, b, c, d) << 16);
+        const int mask =
+            HitMask<kHigh, kValues>(v0, a, b, c, d) | (HitMask<kHigh, kValues>(v1, a, b, c, d) << 16);
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 32;
@@ -65,7 +71,7 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
         if (kCopy)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
-        const int mask = HitMask<kHigh>(v, a, b, c, d);
+        const int mask = HitMask<kHigh, kValues>(v, a, b, c, d);
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 16;
@@ -84,8 +90,15 @@ inline int ScanRun(const unsigned char* in, int from, int to, const ScanSet& set
     const int start = from;
 #ifdef VELLISK_SCAN_SSE2
     bool found = false;
-    from = set.high ? ScanVectors<kCopy, true>(in, from, to, set, out, start, &found)
-                    : ScanVectors<kCopy, false>(in, from, to, set, out, start, &found);
+    // Fewer compares where the set's last places repeat: one value, or three.
+    if (set.high)
+        from = ScanVectors<kCopy, true, 4>(in, from, to, set, out, start, &found);
+    else if (set.c != set.d)
+        from = ScanVectors<kCopy, false, 4>(in, from, to, set, out, start, &found);
+    else if (set.a == set.c && set.b == set.c)
+        from = ScanVectors<kCopy, false, 1>(in, from, to, set, out, start, &found);
+    else
+        from = ScanVectors<kCopy, false, 3>(in, from, to, set, out, start, &found);
     if (found)
         return from;
 #endif
