@@ -9,6 +9,16 @@
 # its own.
 set -euo pipefail
 
+# Wine draws the title-bar buttons from the Marlett font; without it in the prefix
+# they show as the letters "0 1 r". Debian's fonts-wine has it; copying it into
+# the prefix is what makes Wine find it. Prefixes made before this get it too.
+add_marlett() {
+    local fonts="$1/drive_c/windows/Fonts"
+    if [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ]; then
+        cp /usr/share/wine/fonts/marlett.ttf "$fonts/marlett.ttf"
+    fi
+}
+
 setup_prefix() {
     local prefix=$1
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" WINEARCH=win32
@@ -16,6 +26,7 @@ setup_prefix() {
     # wineboot returns before the set-up has finished: wait for the server to go.
     wineboot -i </dev/null >/dev/null 2>&1
     wineserver -w
+    add_marlett "$prefix"
     # Without a window manager every hide or destroy of a top-level window costs
     # two seconds unless Wine manages the windows itself.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
@@ -35,8 +46,12 @@ if [ ! -f "$first/.vellisk-ready" ]; then
     setup_prefix "$first"
     made_first=1
 fi
+add_marlett "$first"
 for prefix in "$@"; do
-    [ -f "$prefix/.vellisk-ready" ] && continue
+    if [ -f "$prefix/.vellisk-ready" ]; then
+        add_marlett "$prefix"
+        continue
+    fi
     if [ "$made_first" = 1 ]; then
         rm -rf "$prefix"
         cp -a "$first" "$prefix"
