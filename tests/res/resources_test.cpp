@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -431,6 +432,24 @@ TEST_P(Resources, StringTableNamesTheProduct) {
     char text[64] = {};
     EXPECT_GT(LoadStringA(s_module, IDR_MAINFRAME, text, sizeof text), 0);
     EXPECT_STREQ(text, "Vellisk");
+}
+
+} // namespace
+
+namespace {
+
+// The download is reproducible only if the link leaves no time in the PE header.
+TEST(BuiltProgram, PeHeaderCarriesNoLinkTime) {
+    const std::string image = ReadBytes(ExePath());
+    ASSERT_GT(image.size(), 0x40u);
+    DWORD peOffset = 0;
+    memcpy(&peOffset, image.data() + offsetof(IMAGE_DOS_HEADER, e_lfanew), sizeof peOffset);
+    ASSERT_LT(peOffset + sizeof(IMAGE_NT_HEADERS32), image.size());
+    IMAGE_NT_HEADERS32 headers;
+    memcpy(&headers, image.data() + peOffset, sizeof headers);
+    ASSERT_EQ(headers.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    EXPECT_EQ(headers.FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+    EXPECT_EQ(headers.FileHeader.TimeDateStamp, 0u);
 }
 
 } // namespace
