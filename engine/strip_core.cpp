@@ -49,10 +49,6 @@ bool IsIdentContinue(unsigned c) {
 bool IsWordChar(unsigned c) {
     return IsIdentContinue(c) || c == '$' || c >= 0x80;
 }
-// What may follow the start of a preprocessing number, besides separators and signs.
-bool IsNumberBody(unsigned c) {
-    return IsIdentContinue(c) || c == '.';
-}
 bool IsExponent(unsigned c) {
     return c == 'e' || c == 'E' || c == 'p' || c == 'P';
 }
@@ -66,9 +62,10 @@ bool IsBlank(unsigned c) {
 bool IsSpace(unsigned c) {
     return IsBlank(c) || c == kCR || c == kLF;
 }
-// Any visible ASCII character but parentheses and the backslash.
+// What a raw string delimiter may hold: any visible ASCII character but parentheses,
+// the backslash and the three that are no basic source characters, $ @ and `.
 bool IsRawDelimiterChar(unsigned c) {
-    return c > ' ' && c < 0x7F && c != '(' && c != ')' && c != '\\';
+    return c > ' ' && c < 0x7F && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`';
 }
 
 // Two punctuator characters that the compiler would read as one longer punctuator,
@@ -481,6 +478,9 @@ private:
             return true;
         if (IsExponent(left) && IsSign(right))
             return true;
+        // A number's exponent sign goes on with what follows it: 1e-/**/1.
+        if (IsSign(left) && (rightWord || right == '.') && k >= 1 && IsExponent(Out(k - 1)))
+            return true;
         return PunctuatorsJoin(left, right);
     }
 
@@ -505,6 +505,11 @@ private:
     // the name's '<' and before a '>'. The output's last line is followed as it
     // grows, so that no stretch of it is looked at more than twice.
     bool OutputEndsInHeaderName() {
+        FollowOutputLine();
+        return m_lineState == kLineHeaderName;
+    }
+
+    void FollowOutputLine() {
         int k = m_len - 1;
         for (; k >= m_lineScanned; --k) {
             const unsigned c = Out(k);
@@ -518,7 +523,15 @@ private:
         for (int i = m_lineScanned; i < m_len;)
             i = ScanOutputLine(i);
         m_lineScanned = m_len;
-        return m_lineState == kLineHeaderName;
+    }
+
+    // A comment that stays as it stands up to end: for the compiler a blank, which
+    // neither starts nor ends a directive's line, so the line's state passes it by.
+    void CopyComment(int end) {
+        FollowOutputLine();
+        Copy(end - m_pos);
+        m_lineScanned = m_len;
+        EndOfSpecial(m_pos);
     }
 
     // One step of the output line's state at i; the index after it.
@@ -578,16 +591,45 @@ private:
         }
     }
 
+    // The end of the line splice of the output at i; i when none starts there.
+    int OutSpliceEnd(int i) const {
+        if (Out(i) != kBackslash)
+            return i;
+        int j = i + 1;
+        while (j < m_len && IsBlank(Out(j)))
+            ++j;
+        if (j == m_len || (Out(j) != kLF && Out(j) != kCR))
+            return i;
+        return j + (Out(j) == kCR && j + 1 < m_len && Out(j + 1) == kLF ? 2 : 1);
+    }
+
+    // Words of the output, also split by line splices.
     int OutWordEnd(int i) const {
-        while (i < m_len && IsWordChar(Out(i)))
-            ++i;
+        while (i < m_len) {
+            if (IsWordChar(Out(i))) {
+                ++i;
+                continue;
+            }
+            const int end = OutSpliceEnd(i);
+            if (end == i || end == m_len || !IsWordChar(Out(end)))
+                break;
+            i = end;
+        }
         return i;
     }
 
     bool OutWordIs(int i, int end, const char* keyword) const {
-        for (; i < end; ++i, ++keyword)
+        while (i < end) {
+            const int after = OutSpliceEnd(i);
+            if (after > i) {
+                i = after;
+                continue;
+            }
             if (*keyword == 0 || Out(i) != static_cast<unsigned char>(*keyword))
                 return false;
+            ++i;
+            ++keyword;
+        }
         return *keyword == 0;
     }
 
@@ -614,7 +656,7 @@ private:
     // A slash in code: a comment opens when an asterisk or a slash follows it, also
     // across line splices, which then go with the comment.
     bool AtSlash() {
-        bool blanks = false;
+        bool blanks = m_pos < m_keepCommentsBefore;
         const int next = SkipSplices(m_pos + 1, &blanks);
         const unsigned c = At(next);
         if (c == kStar)
@@ -631,6 +673,7 @@ private:
         // On its first line a '>' may end a header name the opener stands in.
         static const ScanSet kFirstLineStops = {'/', '>', '\n', '\r', false};
         bool firstLine = true;
+        bool headerNameSeen = false;
         int end = m_n;
         bool closed = false;
         for (int j = bodyStart; j < m_n; ++j) {
@@ -642,6 +685,7 @@ private:
             const unsigned c = U(j);
             if (c == '>') {
                 firstLine = false;
+                headerNameSeen = true;
                 if (OutputEndsInHeaderName()) {
                     CopyHeaderNameTo(j);
                     return true;
@@ -673,9 +717,17 @@ private:
                 return true;
             }
         }
-        if (unclear || (closed && OnlyBlanksToLineEnd(end) && OutputEndsInBackslash())) {
-            Copy(end - m_pos);
-            EndOfSpecial(m_pos);
+        // A comment over lines inside a '<' that found no '>' on its line: gone, it
+        // would bring the '<' and a '>' on its last line onto one line, one name.
+        bool joinsHeaderName = false;
+        if (closed && !firstLine && !headerNameSeen && OutputEndsInHeaderName()) {
+            const int greater = GreaterOnLine(end);
+            if (greater == kCanceled)
+                return false;
+            joinsHeaderName = greater < m_n;
+        }
+        if (unclear || joinsHeaderName || (closed && OnlyBlanksToLineEnd(end) && OutputEndsInBackslash())) {
+            CopyComment(end);
             return true;
         }
         m_pos = end;
@@ -753,10 +805,11 @@ private:
                 lastTrail = at + 1;
             j = at + length;
         }
-        if (keep)
-            Copy(end - m_pos);
-        else
-            m_pos = end;
+        if (keep) {
+            CopyComment(end);
+            return true;
+        }
+        m_pos = end;
         if (end < m_n)
             EndOfSpecial(m_pos);
         return true;
@@ -805,78 +858,116 @@ private:
     // Walks back over what can belong to one preprocessing number, then lexes that
     // stretch forward to see whether a number is still open at the quote. A quote
     // met on the way back can only be an earlier separator of the same number.
-    bool IsDigitSeparator(int quote) const {
-        if (!IsIdentContinue(At(quote + 1)))
+    bool IsDigitSeparator(int quote) {
+        if (!IsWordChar(At(SkipSplices(quote + 1, nullptr))))
             return false;
         int start = quote;
-        while (start > m_codeStart) {
-            const unsigned c = U(start - 1);
+        for (;;) {
+            const int prev = BeforeSplices(start, m_codeStart);
+            if (prev < m_codeStart)
+                break;
+            const unsigned c = U(prev);
             if (c == kSingleQuote)
                 return true;
-            if (IsNumberBody(c) || (IsSign(c) && start - 2 >= m_codeStart && IsExponent(U(start - 2))))
-                --start;
-            else
+            if (IsWordChar(c) || c == '.') {
+                start = prev;
+                continue;
+            }
+            const int exponent = IsSign(c) ? BeforeSplices(prev, m_codeStart) : -1;
+            if (exponent < m_codeStart || !IsExponent(U(exponent)))
                 break;
+            start = prev;
         }
         return NumberOpenAt(start, quote);
     }
 
-    bool NumberOpenAt(int from, int to) const {
+    // Whether a preprocessing number is still open at to, lexing from from on. An
+    // identifier takes $ and characters beyond ASCII, as the compilers' do.
+    bool NumberOpenAt(int from, int to) {
         bool number = false;
-        int p = from;
-        while (p < to) {
+        unsigned prev = 0;
+        for (int p = SkipSplices(from, nullptr); p < to; p = SkipSplices(p, nullptr)) {
             const unsigned c = U(p);
-            if (number && (IsNumberBody(c) || (IsSign(c) && IsExponent(U(p - 1))))) {
+            if (number && (IsWordChar(c) || c == '.' || (IsSign(c) && IsExponent(prev)))) {
+                prev = c;
                 ++p;
                 continue;
             }
-            number = false;
-            if (IsDigit(c) || (c == '.' && IsDigit(U(p + 1)))) {
-                number = true;
-                ++p;
-            } else if (IsIdentStart(c)) {
-                while (p < to && IsIdentContinue(U(p)))
-                    ++p;
-            } else {
-                ++p;
+            number = IsDigit(c) || (c == '.' && IsDigit(At(SkipSplices(p + 1, nullptr))));
+            if (!number && IsWordChar(c)) {
+                for (; p < to && IsWordChar(U(p)); p = SkipSplices(p + 1, nullptr))
+                    prev = U(p);
+                continue;
             }
+            prev = c;
+            ++p;
         }
         return number;
     }
 
+    // The last index before i that is no part of a line splice, not looking below
+    // floor; below floor when there is none.
+    int BeforeSplices(int i, int floor) {
+        int k = i - 1;
+        for (int before; k >= floor && (before = SpliceStartBefore(k, floor, nullptr)) != k;)
+            k = before;
+        return k;
+    }
+
     bool OpenString() {
-        const int delimiter = StartsRawString(m_pos) ? RawDelimiterLength(m_pos) : -1;
-        if (delimiter < 0) {
+        if (!StartsRawString(m_pos)) {
             m_quote = kDoubleQuote;
             Copy(1);
             return true;
         }
-        return CopyRawString(delimiter);
+        const int end = RawDelimiterEnd(m_pos);
+        if (end < m_n && U(end) == '(')
+            return CopyRawString(end - m_pos - 1);
+        // A comment gone from the stretch the compiler read as a delimiter could make
+        // it a valid one: the comments that start there stay.
+        m_keepCommentsBefore = end + 1;
+        return CopyToNextQuote();
     }
 
-    // R, LR, uR, UR or u8R right before the quote, at the start of a token.
-    bool StartsRawString(int quote) const {
-        int p = quote - 1;
+    // A raw string prefix without a valid delimiter: the compiler takes everything up
+    // to the next double quote, on any line, for one token, and goes on after it.
+    bool CopyToNextQuote() {
+        static const ScanSet kQuoteStops = {'"', '"', '"', '"', false};
+        const int quote = Next(m_pos + 1, kQuoteStops);
+        if (quote == kCanceled)
+            return false;
+        Copy((quote < m_n ? quote + 1 : m_n) - m_pos);
+        EndOfSpecial(m_pos);
+        return true;
+    }
+
+    // R, LR, uR, UR or u8R right before the quote, also across line splices, at the
+    // start of a token. After a literal's closing quote it would be that literal's
+    // suffix, and after a digit separator part of a number.
+    bool StartsRawString(int quote) {
+        int p = BeforeSplices(quote, 0);
         if (p < 0 || U(p) != 'R')
             return false;
-        if (p >= 1 && (U(p - 1) == 'L' || U(p - 1) == 'u' || U(p - 1) == 'U'))
-            p -= 1;
-        else if (p >= 2 && U(p - 1) == '8' && U(p - 2) == 'u')
-            p -= 2;
-        return p == 0 || !IsWordChar(U(p - 1));
+        const int q = BeforeSplices(p, 0);
+        if (q >= 0 && (U(q) == 'L' || U(q) == 'u' || U(q) == 'U')) {
+            p = q;
+        } else if (q >= 0 && U(q) == '8') {
+            const int r = BeforeSplices(q, 0);
+            if (r >= 0 && U(r) == 'u')
+                p = r;
+        }
+        const int before = BeforeSplices(p, 0);
+        return before < 0 ||
+               !(IsWordChar(U(before)) || U(before) == kDoubleQuote || U(before) == kSingleQuote);
     }
 
-    // The length of the delimiter between the quote and its '(', or -1 when there is
-    // no valid one.
-    int RawDelimiterLength(int quote) const {
-        for (int k = 0; k <= kMaxRawDelimiter; ++k) {
-            const unsigned c = At(quote + 1 + k);
-            if (c == '(' && quote + 1 + k < m_n)
-                return k;
-            if (!IsRawDelimiterChar(c))
-                return -1;
-        }
-        return -1;
+    // Where the delimiter after the quote ends: at its '(' when it is a valid one,
+    // else at the character the compiler stops reading it.
+    int RawDelimiterEnd(int quote) const {
+        int end = quote + 1;
+        while (end < m_n && end - quote - 1 < kMaxRawDelimiter && IsRawDelimiterChar(U(end)))
+            ++end;
+        return end;
     }
 
     bool RawDelimiterAt(int j, int delimiter) const {
@@ -916,6 +1007,8 @@ private:
     int m_len = 0;
     int m_codeStart = 0;
     unsigned m_quote = 0;
+    // Comments that start before here stay as they are.
+    int m_keepCommentsBefore = 0;
     // The output's last line, followed up to m_lineScanned.
     LineState m_lineState = kLineStart;
     bool m_lineInCondition = false;

@@ -131,6 +131,38 @@ TEST(StripFidelity, SplicesInsideDelimiters) {
     ExpectInBothLineEnds(cases);
 }
 
+// The compiler reads splices before it reads tokens, and a few tokens take more than
+// their characters suggest: a look behind or ahead sees what the compiler sees.
+TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
+    const Case cases[] = {
+        // Splices inside a directive's name, before a raw string's prefix, in a number.
+        {"#inc\\\nlude <a//b.h>\n", "#inc\\\nlude <a//b.h>\n"},
+        {"a\\\nR\"(\")\" /**/ \"\n", "a\\\nR\"(\")\" /**/ \"\n"},
+        {"u\\\n8R\"( \" )\" // c\n", "u\\\n8R\"( \" )\" \n"},
+        {"1\\\n'a'/**/'\n", "1\\\n'a'/**/'\n"},
+        // A literal's suffix, or a number, before R: no raw string.
+        {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" // c\n"},
+        // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
+        {"$1'2//x\n", "$1'2//x\n"},
+        {"\xC3\xA9"
+         "1'2//x\n",
+         "\xC3\xA9"
+         "1'2//x\n"},
+        // An exponent's sign goes on with the digits after it.
+        {"1e-/**/1 0x1p+/**/.5\n", "1e- 1 0x1p+ .5\n"},
+        // No valid raw delimiter: the token runs to the next quote, and a comment where
+        // the delimiter was read stays, lest its removal make one.
+        {"R\"\\\"\"~/**/if\n", "R\"\\\"\"~/**/if\n"},
+        {"LR\"s\".../*\n*/->LR%R\"x()\")x\" // c\n", "LR\"s\".../*\n*/->LR%R\"x()\")x\" \n"},
+        // A comment that stays is a blank to the line it stands on.
+        {"/\\ \n**/#include <a//b.h>\n", "/\\ \n**/#include <a//b.h>\n"},
+        // Gone, a comment over lines inside a '<' would join it to the '>' after it.
+        {"#include_next <a/*\n*/->\n", "#include_next <a/*\n*/->\n"},
+        {"#include <a/*\n*/b // c\n", "#include <a b \n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
 TEST(StripFidelity, WhereCompilersDisagreeTheCommentStays) {
     const Case cases[] = {
         // A backslash and blanks before the line end: a splice for some compilers only.
