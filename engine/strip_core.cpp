@@ -942,8 +942,9 @@ private:
     }
 
     // R, LR, uR, UR or u8R right before the quote, also across line splices, at the
-    // start of a token. After a literal's closing quote it would be that literal's
-    // suffix, and after a digit separator part of a number.
+    // start of a token. Right after a literal it starts one still: the compiler takes
+    // only a suffix that starts with an underscore. After a digit separator it is part
+    // of the number.
     bool StartsRawString(int quote) {
         int p = BeforeSplices(quote, 0);
         if (p < 0 || U(p) != 'R')
@@ -957,8 +958,11 @@ private:
                 p = r;
         }
         const int before = BeforeSplices(p, 0);
-        return before < 0 ||
-               !(IsWordChar(U(before)) || U(before) == kDoubleQuote || U(before) == kSingleQuote);
+        if (before < 0)
+            return true;
+        if (U(before) == kSingleQuote)
+            return m_codeStart == before + 1;
+        return !IsWordChar(U(before));
     }
 
     // Where the delimiter after the quote ends: at its '(' when it is a valid one,

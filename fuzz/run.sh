@@ -1,26 +1,49 @@
 #!/usr/bin/env bash
-# Builds the transform's fuzz target natively with clang's libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs it for a bounded time from the committed
-# seeds. Usage: run.sh WORK_DIR [SECONDS]  (script/test runs 60 s; run longer by hand).
-# New inputs it finds go to WORK_DIR/found; fuzz/seeds is read, never written.
+# Builds the transform's differential fuzz target natively with clang's libFuzzer,
+# AddressSanitizer, UndefinedBehaviorSanitizer and libclang, and runs it for a bounded
+# time from the committed seeds. Usage: run.sh WORK_DIR [SECONDS] [strict]
+# (script/test runs 60 s; run longer by hand). New inputs it finds go to WORK_DIR/found
+# and failing ones to WORK_DIR/crashes; fuzz/seeds is read, never written.
+# Inputs whose slimmed text clang reads otherwise are still known to occur: they are
+# counted and saved to WORK_DIR/differences, and end the run only with "strict".
 set -euo pipefail
 
 work=$1
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
+llvm=/usr/lib/llvm-14
 
 mkdir -p "$work/found" "$work/crashes"
-clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-    -I"$root" "$here/strip_fuzz.cpp" "$root/engine/strip_core.cpp" -o "$work/strip_fuzz"
+# LeakSanitizer stays on: the judge keeps its index and translation unit in statics,
+# which it counts as reachable, and libclang frees what each parse allocates (a run
+# of thousands of inputs reports no leak).
+# The judge is built without the fuzzer's coverage, so that the search follows the
+# transform's branches and not clang's.
+clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root" -I"$llvm/include" \
+    -c "$root/tests/support/clang_tokens.c" -o "$work/clang_tokens.o"
+clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I"$root" \
+    "$here/strip_fuzz.cpp" "$root/engine/strip_core.cpp" "$work/clang_tokens.o" \
+    -L"$llvm/lib" -lclang -Wl,-rpath,"$llvm/lib" -o "$work/strip_fuzz"
+
+mode=${3:-count}
+rm -rf "$work/differences"
+mkdir -p "$work/differences"
+differences=()
+[ "$mode" = strict ] || differences=(env "VELLISK_FUZZ_DIFFERENCES=$work/differences")
 
 log=$work/fuzz.log
 status=0
-"$work/strip_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
+"${differences[@]}" "$work/strip_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/crashes/" "$work/found" "$here/seeds" >"$log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
-echo "strip_fuzz: $runs executions in $seconds s, exit status $status"
+compared=$(grep -o '[0-9]* inputs compared by clang' "$log" | grep -o '^[0-9]*' || echo 0)
+differ=$(ls "$work/differences" | wc -l)
+echo "strip_fuzz: $runs executions in $seconds s, $compared compared with clang's reading," \
+    "$differ read otherwise (in $work/differences), exit status $status"
 if [ "$status" -ne 0 ]; then
-    tail -n 60 "$log"
+    tail -n 80 "$log"
+    echo "strip_fuzz: replay a failing input with $work/strip_fuzz FILE; shrink it with" \
+        "$work/strip_fuzz -minimize_crash=1 -runs=20000 -exact_artifact_path=SMALL FILE"
 fi
 exit "$status"

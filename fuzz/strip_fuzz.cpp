@@ -1,18 +1,44 @@
-// libFuzzer target for the pure transform, built natively with the sanitizers.
-// The first byte picks how the rest is scanned: byte by byte or as code page 932,
-// and whether a cancel arrives after some polls. Whatever the bytes, the transform
-// must stay inside its buffers, return -1 only for a cancel, and write a
-// subsequence of its input.
+// Differential libFuzzer target for the pure transform, built natively with the
+// sanitizers and libclang. The first byte picks how the rest is used: as raw bytes
+// or as a sequence of choices from a table of C and C++ fragments (with its line-end
+// style), byte by byte or as code page 932, and whether a cancel arrives after some
+// polls. Whatever the text, the transform must stay inside its buffers, return -1
+// only for a cancel, and keep what clang reads: clang's token stream of the output
+// must be the token stream of the input.
+//
+// Where clang's reading and the transform's differ on purpose, the comparison with
+// clang is left out or the judge reads as the transform does:
+// (a) A text with LFs and a CR not followed by LF: clang takes that CR for a line
+//     end, the Windows compiler and the transform do not. The generator writes no
+//     such CR; a raw text with one is not compared.
+// (b) Under the code page 932 table, a text with bytes of 0x80 and up: the transform
+//     reads Shift_JIS, clang UTF-8. Not compared.
+// (c) A header name on a line whose # is the digraph %:. The transform does not take
+//     %: for the # of an #include or #if line. The generator never writes one there;
+//     a text where clang finds one anyway, from %: among the plain fragments or in raw
+//     bytes, is not compared.
+// (d) A text that starts with FF FE or FE FF: the transform reads UTF-16, clang reads
+//     bytes. Not compared with clang; the UTF-16 property below covers such texts.
+// (e) A backslash before a '>' in a header name: clang and gcc read the name on past
+//     it, the transform and the judge end it there, as the Windows compiler does.
 #include "engine/strip_core.h"
+#include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
+
+// The generated text grows past two poll spans, so a cancel after some polls can
+// land in the middle of a pass, but not so far that clang's reading dominates.
+const size_t kMaxText = 80 * 1024;
 
 struct CancelAfter {
     int polls = 0;
@@ -23,12 +49,174 @@ struct CancelAfter {
     }
 };
 
-bool IsSubsequence(const unsigned char* out, int outLen, const unsigned char* in, int n) {
-    int j = 0;
-    for (int i = 0; i < n && j < outLen; ++i)
-        if (in[i] == out[j])
-            ++j;
-    return j == outLen;
+struct Figures {
+    unsigned long long compared = 0;
+    unsigned long long unchanged = 0;
+    unsigned long long excluded = 0;
+    unsigned long long utf16 = 0;
+    unsigned long long differ = 0;
+} g_figures;
+
+// libFuzzer ends a timed run with exit(), so the figures come out at the end.
+void PrintFigures() {
+    std::fprintf(stderr,
+                 "strip_fuzz: %llu inputs compared by clang, %llu of them read otherwise, %llu unchanged by "
+                 "the transform, %llu left out as listed exclusions, %llu UTF-16 checks\n",
+                 g_figures.compared, g_figures.differ, g_figures.unchanged, g_figures.excluded,
+                 g_figures.utf16);
+}
+
+ClangJudge* Judge() {
+    static ClangJudge* judge = [] {
+        std::atexit(PrintFigures);
+        return ClangJudgeCreate();
+    }();
+    return judge;
+}
+
+// The fuzz bytes, read one choice at a time; 0 once they run out.
+class Choices {
+public:
+    Choices(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    bool Done() const { return m_pos >= m_size; }
+    unsigned Next() { return m_pos < m_size ? m_data[m_pos++] : 0; }
+    template <size_t N> const char* Pick(const char* const (&table)[N]) { return table[Next() % N]; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+// In every fragment "\n" stands for a line end, written in the text's style. The
+// table keeps its groups a line each, where clang-format would break after each "\n".
+// clang-format off
+const char* const kFragments[] = {
+    // Identifiers, among them the prefixes of literals and the directives' names.
+    "a", "b", "x", "R", "u8", "L", "u", "U", "LR", "u8R", "uR", "_x", "__user", "$", "e", "p", "include",
+    "if", "define", "import", "__has_include", "\\u00e9", "\\U000000E9",
+    // Numbers.
+    "1", "0", "1e", "1E", "0x1p", ".5", "1.", "0x", "1'2", "9",
+    // Every punctuator character and digraph, and some longer punctuators.
+    "+", "-", ">", "<", "=", "&", "|", "#", ":", ".", "%", "*", "/", "!", "^", "~", "?", ",", ";", "(", ")",
+    "[", "]", "{", "}", "<:", ":>", "<%", "%>", "%:", "##", "...", "->", "::", "<<=", "\\", "@",
+    // Blanks and line ends.
+    " ", "\t", "\v", "\f", "  ", "\n", "\n", "\n\n",
+    // Comments, whole and in pieces.
+    "/*", "*/", "/* c */", "/**/", "/*\n*/", "//", "// c", "/* \" ' // /* * \\ */", "// \" ' /* \\", "/***/",
+    "/*/", "*", "**/",
+    // Comment delimiters split by splices, and splices elsewhere.
+    "/\\\n/", "/\\\n*", "*\\\n/", "*\\\n\\\n/", "/\\ \n*", "*\\\t\n/", "/\\\n\\\n*", "\\\n", "\\ \n",
+    "\\\t \n",
+    // Literals, whole and in pieces.
+    "\"", "'", "\"s\"", "'c'", "\"\\\"\"", "'\\''", "\"\\\\\"", "u8\"x\"", "L'x'", "\"/* */\"", "'//'",
+    "R\"x(", ")x\"", "R\"(", ")\"", "R\"x(a)x\"", "R\"(/* */)\"", "R\"x()\")x\"", "u8R\"(//)\"",
+    // Pieces of directives.
+    "<a//b.h>", "<a/*b*/c>", "\n#include ", "\n#include_next", "\n#import", "\n#if ", "\n#elif ",
+    "__has_include(", "\n#define X ", "\n#define S(x) #x\n", "\n#error don't\n", "\n# define",
+    "\n#include <a\\\n//b.h>\n", "\n#include \"a//b\"\n",
+    // Characters beyond ASCII: UTF-8 letters and blanks, Shift_JIS pairs whose second
+    // byte is a backslash or a slash.
+    "\xC3\xA9", "\xC2\xA0", "\xE3\x80\x80", "\x81\x5C", "\x82\x2F", "\xFF",
+};
+// clang-format on
+
+// The bodies of comments: quotes, comment delimiters, stars and backslashes.
+const char* const kCommentBody[] = {
+    " ",    "c",     "\"", "'",    "//",           "/*",    "*", "**",       "\\",
+    "\\\n", "\\ \n", "\n", "R\"(", "#include <a>", "*\\\n", "/", "\xC3\xA9", "\x81\x5C",
+};
+const char* const kBlockOpen[] = {"/*", "/*", "/\\\n*", "/\\ \n*", "/\\\n\\\n*"};
+const char* const kBlockClose[] = {"*/", "*/", "*\\\n/", "*\\\n\\\n/", "*\\ \t\n/", ""};
+const char* const kLineOpen[] = {"//", "//", "/\\\n/", "/\\\t\n/"};
+// What may stand between the pieces of a directive.
+const char* const kDirectiveGap[] = {"",     "",          " ",      "  ",   "\t",
+                                     "/**/", " /* c */ ", "/*\n*/", "\\\n", " \\ \n"};
+const char* const kIncludeName[] = {"include", "include_next", "import", "inc\\\nlude"};
+const char* const kConditionName[] = {"if", "elif"};
+const char* const kHeaderName[] = {
+    "<a//b.h>", "<a/*b*/c.h>", "<x//y>",     "<c/*d*/e>", "<a.h>",       "<a//b.h",    "<a\\\n//b.h>",
+    "<a/*b>*/", "<a//b.h> x",  "\"a//b.h\"", "<a'b//c>",  "<a\"b/*c*/>", "< a // b >",
+};
+const char* const kDirectiveTail[] = {"", "", " // c", " /* c */", " x", " /*\n*/ y", " \\\n z"};
+
+struct Text {
+    std::string bytes;
+    int lineEndStyle = 0;
+    int lineEnds = 0;
+
+    void Put(const char* fragment) {
+        for (const char* p = fragment; *p; ++p) {
+            if (*p != '\n') {
+                bytes += *p;
+                continue;
+            }
+            // LF, CR LF, both in turn, or old Mac's CR alone (with no LF anywhere).
+            const int style = lineEndStyle == 2 ? (lineEnds++ & 1) : lineEndStyle;
+            bytes += style == 0 ? "\n" : style == 1 ? "\r\n" : "\r";
+        }
+    }
+};
+
+void PutBlockComment(Choices& choices, Text& text) {
+    text.Put(choices.Pick(kBlockOpen));
+    for (unsigned i = choices.Next() % 6; i > 0; --i)
+        text.Put(choices.Pick(kCommentBody));
+    text.Put(choices.Pick(kBlockClose));
+}
+
+void PutLineComment(Choices& choices, Text& text) {
+    text.Put(choices.Pick(kLineOpen));
+    for (unsigned i = choices.Next() % 5; i > 0; --i)
+        text.Put(choices.Pick(kCommentBody));
+}
+
+// An #include, #include_next, #import, #if or #elif line, with comments, blanks and
+// splices between its pieces. Its # is always '#': see (c) above.
+void PutDirective(Choices& choices, Text& text) {
+    text.Put("\n");
+    text.Put(choices.Pick(kDirectiveGap));
+    text.Put("#");
+    text.Put(choices.Pick(kDirectiveGap));
+    const unsigned kind = choices.Next();
+    if (kind & 1) {
+        text.Put(choices.Pick(kIncludeName));
+        text.Put(choices.Pick(kDirectiveGap));
+    } else {
+        text.Put(choices.Pick(kConditionName));
+        text.Put(" ");
+        text.Put((kind & 2) ? "__has_include" : "__has_include_next");
+        text.Put(choices.Pick(kDirectiveGap));
+        text.Put("(");
+        text.Put(choices.Pick(kDirectiveGap));
+    }
+    text.Put(choices.Pick(kHeaderName));
+    if (!(kind & 1))
+        text.Put(")");
+    text.Put(choices.Pick(kDirectiveTail));
+    text.Put("\n");
+}
+
+// The structured text: each choice byte names a fragment, or below the top of the
+// byte range starts a comment or directive whose pieces the next bytes choose.
+std::string StructuredText(const uint8_t* data, size_t size, int lineEndStyle) {
+    Choices choices(data, size);
+    Text text;
+    text.lineEndStyle = lineEndStyle;
+    if (choices.Next() == 0xEF)
+        text.Put("\xEF\xBB\xBF");
+    while (!choices.Done() && text.bytes.size() < kMaxText) {
+        const unsigned c = choices.Next();
+        if (c >= 0xF0)
+            PutDirective(choices, text);
+        else if (c >= 0xE0)
+            PutLineComment(choices, text);
+        else if (c >= 0xC8)
+            PutBlockComment(choices, text);
+        else
+            text.Put(kFragments[c % (sizeof kFragments / sizeof kFragments[0])]);
+    }
+    return text.bytes;
 }
 
 int Strip(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
@@ -46,44 +234,207 @@ bool HasHighBytes(const unsigned char* in, int n) {
     return false;
 }
 
+// A CR that clang takes for a line end and the transform does not: (a) above.
+bool HasLoneCRAmongLFs(const unsigned char* in, int n) {
+    if (std::memchr(in, '\n', static_cast<size_t>(n)) == nullptr)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (in[i] == '\r' && (i + 1 == n || in[i + 1] != '\n'))
+            return true;
+    return false;
+}
+
+// The text's units: bytes, or after a UTF-16 mark 16-bit units in its order.
+struct Units {
+    const unsigned char* p;
+    int count;
+    int size;
+    bool bigEndian;
+    unsigned operator[](int i) const {
+        if (size == 1)
+            return p[i];
+        const unsigned a = p[2 * i], b = p[2 * i + 1];
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    }
+};
+
+Units UnitsOf(const unsigned char* p, int n, bool utf16, bool bigEndian) {
+    return utf16 ? Units{p + 2, (n - 2) / 2, 2, bigEndian} : Units{p, n, 1, false};
+}
+
+// Each removed comment may leave one blank, so the output without its blanks is a
+// subsequence of the input without its blanks, and has at most one more blank for
+// each slash of the input.
+bool IsSubsequenceWithBlanks(const Units& out, const Units& in) {
+    int i = 0, inBlanks = 0, outBlanks = 0, slashes = 0;
+    for (int k = 0; k < in.count; ++k) {
+        inBlanks += in[k] == ' ';
+        slashes += in[k] == '/';
+    }
+    for (int j = 0; j < out.count; ++j) {
+        const unsigned u = out[j];
+        if (u == ' ') {
+            ++outBlanks;
+            continue;
+        }
+        while (i < in.count && in[i] != u)
+            ++i;
+        if (i == in.count)
+            return false;
+        ++i;
+    }
+    return outBlanks <= inBlanks + slashes;
+}
+
+[[noreturn]] void Report(const char* what, const unsigned char* in, int n, const unsigned char* out,
+                         int outLen, const ClangTokens* before, const ClangTokens* after) {
+    std::fprintf(stderr, "strip_fuzz: %s\ninput (%d bytes):\n", what, n);
+    std::fwrite(in, 1, static_cast<size_t>(n), stderr);
+    std::fprintf(stderr, "\noutput (%d bytes):\n", outLen);
+    std::fwrite(out, 1, static_cast<size_t>(outLen > 0 ? outLen : 0), stderr);
+    if (before && after) {
+        std::fprintf(stderr, "\nclang's tokens of the input:\n");
+        std::fwrite(before->text, 1, before->size, stderr);
+        std::fprintf(stderr, "clang's tokens of the output:\n");
+        std::fwrite(after->text, 1, after->size, stderr);
+    }
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+// Where clang reads an output otherwise while such differences are still known to
+// occur: with VELLISK_FUZZ_DIFFERENCES set to a folder, each such input is saved
+// there and counted, and the run goes on; without it the first one ends the run.
+void SaveDifference(const unsigned char* in, int n) {
+    static unsigned long long saved = 0;
+    const char* folder = std::getenv("VELLISK_FUZZ_DIFFERENCES");
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/difference-%llu-%d", folder, saved++, n);
+    if (FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(in, 1, static_cast<size_t>(n), f);
+        std::fclose(f);
+    }
+}
+
+// Clang's token stream of the output must be that of the input.
+void CompareWithClang(const unsigned char* in, int n, const unsigned char* out, int outLen) {
+    static ClangTokens before, after;
+    ClangJudge* judge = Judge();
+    if (ClangJudgeTokens(judge, reinterpret_cast<const char*>(in), static_cast<size_t>(n), &before) != 0)
+        Report("libclang cannot parse the input", in, n, out, outLen, nullptr, nullptr);
+    if (ClangJudgeTokens(judge, reinterpret_cast<const char*>(out), static_cast<size_t>(outLen), &after) != 0)
+        Report("libclang cannot parse the output", in, n, out, outLen, nullptr, nullptr);
+    if (before.digraphDirective || after.digraphDirective) {
+        ++g_figures.excluded;
+        return;
+    }
+    if (before.size != after.size ||
+        (before.size > 0 && std::memcmp(before.text, after.text, before.size) != 0)) {
+        if (!std::getenv("VELLISK_FUZZ_DIFFERENCES"))
+            Report("clang reads the output otherwise", in, n, out, outLen, &before, &after);
+        ++g_figures.differ;
+        SaveDifference(in, n);
+    }
+    ++g_figures.compared;
+}
+
+// The same text in UTF-16 of either order slims to the same text in UTF-16: the
+// transform reads units, not bytes, after the mark.
+void CheckUtf16(const unsigned char* in, int n, const unsigned char* out, int result, bool bigEndian) {
+    const int wide = 2 + 2 * n;
+    std::vector<unsigned char> win(static_cast<size_t>(wide)), wout(static_cast<size_t>(wide));
+    win[0] = bigEndian ? 0xFE : 0xFF;
+    win[1] = bigEndian ? 0xFF : 0xFE;
+    for (int i = 0; i < n; ++i) {
+        win[2 + 2 * i + (bigEndian ? 1 : 0)] = in[i];
+        win[2 + 2 * i + (bigEndian ? 0 : 1)] = 0;
+    }
+    const CancelPoll none = {nullptr, nullptr};
+    const int got = Strip(win.data(), wide, wout.data(), none, nullptr);
+    bool same = got == (result > 0 ? 2 + 2 * result : 0);
+    for (int i = 0; same && got > 0 && i < result; ++i)
+        same = wout[0] == win[0] && wout[1] == win[1] && wout[2 + 2 * i + (bigEndian ? 1 : 0)] == out[i] &&
+               wout[2 + 2 * i + (bigEndian ? 0 : 1)] == 0;
+    if (!same)
+        Report(bigEndian ? "UTF-16 BE slims otherwise" : "UTF-16 LE slims otherwise", in, n, out, result,
+               nullptr, nullptr);
+    ++g_figures.utf16;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 20)
         return 0;
+    Judge();
+    // Bit 0: code page 932. Bit 1: a cancel after (bits 5 to 7) polls. Bits 2 to 4:
+    // the form of the rest, raw bytes for 6 and 7, else fragments with LF, CR LF, both,
+    // or CR alone for their line ends.
     const uint8_t mode = data[0];
-    const int n = static_cast<int>(size - 1);
+    const int form = (mode >> 2) & 7;
+    const std::string text = form >= 6 ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
+                                       : StructuredText(data + 1, size - 1, form & 3);
+    const int n = static_cast<int>(text.size());
     // Buffers of exactly n bytes, so that AddressSanitizer sees any access past them.
     std::unique_ptr<unsigned char[]> in(new unsigned char[n > 0 ? n : 1]);
     std::unique_ptr<unsigned char[]> out(new unsigned char[n > 0 ? n : 1]);
     std::unique_ptr<unsigned char[]> again(new unsigned char[n > 0 ? n : 1]);
-    std::memcpy(in.get(), data + 1, static_cast<size_t>(n));
+    std::memcpy(in.get(), text.data(), static_cast<size_t>(n));
     const LeadByteTable* leadBytes = (mode & 1) ? &ShiftJisLeadBytes() : nullptr;
+    const bool utf16 = StartsWithUtf16Mark(in.get(), n);
 
     const CancelPoll none = {nullptr, nullptr};
     const int result = Strip(in.get(), n, out.get(), none, leadBytes);
-    if (result < 0 || !IsSubsequence(out.get(), result, in.get(), n))
-        std::abort();
-    // Without a slash there is no comment, so nothing may go.
-    if (std::memchr(in.get(), '/', static_cast<size_t>(n)) == nullptr &&
-        (result != n || std::memcmp(in.get(), out.get(), static_cast<size_t>(n)) != 0))
-        std::abort();
+    if (result < 0)
+        Report("-1 without a cancel", in.get(), n, out.get(), 0, nullptr, nullptr);
+    if (!utf16 || n % 2 == 0) {
+        const bool bigEndian = utf16 && in[0] == 0xFE;
+        if (!IsSubsequenceWithBlanks(UnitsOf(out.get(), result, utf16 && result > 0, bigEndian),
+                                     UnitsOf(in.get(), n, utf16, bigEndian)))
+            Report("the output is no subsequence of the input", in.get(), n, out.get(), result, nullptr,
+                   nullptr);
+    }
+    // Without a slash there is no comment, so nothing may go; a UTF-16 text of odd
+    // length, or of nothing but its mark, gives 0.
+    if (std::memchr(in.get(), '/', static_cast<size_t>(n)) == nullptr) {
+        const bool empty = utf16 && (n % 2 != 0 || n == 2);
+        if (empty ? result != 0
+                  : (result != n || std::memcmp(in.get(), out.get(), static_cast<size_t>(n)) != 0))
+            Report("a text without a slash changed", in.get(), n, out.get(), result, nullptr, nullptr);
+    }
 
     // A cancel ends the pass with -1; a poll that never cancels changes nothing.
     if (mode & 2) {
         CancelAfter cancel;
-        cancel.limit = (mode >> 2) * 7;
+        cancel.limit = mode >> 5;
         const CancelPoll poll = {&CancelAfter::Canceled, &cancel};
         const int canceled = Strip(in.get(), n, again.get(), poll, leadBytes);
         if (canceled != -1 &&
             (canceled != result || std::memcmp(out.get(), again.get(), static_cast<size_t>(result))))
-            std::abort();
+            Report("a poll changed the result", in.get(), n, out.get(), result, nullptr, nullptr);
     }
+    const bool highBytes = HasHighBytes(in.get(), n);
     // The lead-byte table matters only where bytes of 0x80 and up are.
-    if (leadBytes && !HasHighBytes(in.get(), n)) {
+    if (leadBytes && !highBytes) {
         const int plain = Strip(in.get(), n, again.get(), none, nullptr);
         if (plain != result || std::memcmp(out.get(), again.get(), static_cast<size_t>(result)) != 0)
-            std::abort();
+            Report("the lead-byte table changed an ASCII text", in.get(), n, out.get(), result, nullptr,
+                   nullptr);
     }
+    if (!highBytes) {
+        CheckUtf16(in.get(), n, out.get(), result, false);
+        CheckUtf16(in.get(), n, out.get(), result, true);
+    }
+
+    if (utf16 || (leadBytes && highBytes) || HasLoneCRAmongLFs(in.get(), n)) {
+        ++g_figures.excluded;
+        return 0;
+    }
+    // An unchanged text reads the same, and clang need not be asked.
+    if (result == n && std::memcmp(in.get(), out.get(), static_cast<size_t>(n)) == 0) {
+        ++g_figures.unchanged;
+        return 0;
+    }
+    CompareWithClang(in.get(), n, out.get(), result);
     return 0;
 }

@@ -1,6 +1,6 @@
 """Lays out the corpus for both sides: each chosen file in its own form (LF for
 these packages) and converted to CR LF, under numbered names, with the lists that
-the reference and the Windows tool read."""
+the Windows tool and the judge read."""
 import os
 import re
 import sys
@@ -17,8 +17,9 @@ def main():
     files_list, work = sys.argv[1], sys.argv[2]
     with open(files_list) as f:
         files = [line.rstrip("\n") for line in f if line.strip()]
-    with open(os.path.join(work, "reference.list"), "w") as ref, \
-            open(os.path.join(work, "tool.list"), "w") as tool, \
+    with open(os.path.join(work, "tool.list"), "w") as tool, \
+            open(os.path.join(work, "judge-in.list"), "w") as judge_in, \
+            open(os.path.join(work, "judge-out.list"), "w") as judge_out, \
             open(os.path.join(work, "cases.list"), "w") as cases:
         for i, path in enumerate(files):
             with open(path, "rb") as f:
@@ -30,8 +31,10 @@ def main():
                 source = os.path.join(work, "in", name)
                 with open(source, "wb") as f:
                     f.write(content)
-                ref.write("%s\t%s\n" % (source, os.path.join(work, "ref", name)))
-                tool.write("%s\t%s\n" % (windows_path(source), windows_path(os.path.join(work, "out", name))))
+                output = os.path.join(work, "out", name)
+                tool.write("%s\t%s\n" % (windows_path(source), windows_path(output)))
+                judge_in.write("%s\t%s\n" % (source, os.path.join(work, "tokens", "in", name)))
+                judge_out.write("%s\t%s\n" % (output, os.path.join(work, "tokens", "out", name)))
                 cases.write("%s\t%s\t%s\n" % (name, form, path))
 
 

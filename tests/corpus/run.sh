@@ -1,43 +1,55 @@
 #!/usr/bin/env bash
 # The corpus test: thousands of real C and C++ files, in LF and CR LF form, stripped
-# by Vellisk's engine under Wine and compared with the comment ranges that clang's
-# lexer reports (through libclang). Usage: run.sh WORK_DIR TOOL_EXE
+# by Vellisk's engine under Wine, then read by clang's own lexer (through libclang):
+# what the engine made of each file must give the same token stream as the file.
+# Usage: run.sh WORK_DIR TOOL_EXE
 set -euo pipefail
 
 work=$1
 tool=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-# Debian's python3-clang and libclang belong to the system python, not to any other on PATH.
+# Debian's libclang belongs to the system python's packages, not to any other on PATH.
 python=/usr/bin/python3
 llvm=/usr/lib/llvm-14
 
 rm -rf "$work"
-mkdir -p "$work"/in/{lf,crlf} "$work"/ref/{lf,crlf} "$work"/out/{lf,crlf}
+mkdir -p "$work"/in/{lf,crlf} "$work"/out/{lf,crlf} "$work"/tokens/{in,out}/{lf,crlf}
 
-clang -O2 -I"$llvm/include" "$here/clang_comments.c" -L"$llvm/lib" -lclang -Wl,-rpath,"$llvm/lib" \
-    -o "$work/clang_comments"
+clang -O2 -I"$root" -I"$llvm/include" "$here/clang_token_dump.c" "$root/tests/support/clang_tokens.c" \
+    -L"$llvm/lib" -lclang -Wl,-rpath,"$llvm/lib" -o "$work/clang_token_dump"
 
 "$python" "$here/select_files.py" >"$work/files.txt"
 "$python" "$here/prepare.py" "$work/files.txt" "$work"
 
-# The reference on every core; the tool in one Wine process, at the same time.
+# Runs the judge over a list on every core. Round-robin parts, since the packages'
+# files come in runs of similar size.
 jobs=$(nproc)
-split -n "l/$jobs" -d "$work/reference.list" "$work/reference.part."
-pids=()
-for part in "$work"/reference.part.*; do
-    "$work/clang_comments" "$part" &
-    pids+=($!)
-done
-"$root/cmake/wine-emulator.sh" "$tool" "Z:$work/tool.list"
-for pid in "${pids[@]}"; do
-    wait "$pid"
-done
+judge() {
+    local list=$1 failed=0 pids=() part
+    split -n "r/$jobs" -d "$list" "$list.part."
+    for part in "$list".part.*; do
+        "$work/clang_token_dump" "$part" &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || failed=1
+    done
+    return "$failed"
+}
 
+# The originals' streams while the engine runs in one Wine process, then the outputs'.
+# A failure on either side is counted by compare.py, which finds its streams missing.
 status=0
-"$python" "$here/compare.py" "$work" "$here/exceptions.txt" || status=$?
-# 170 MB of copies: kept only when something needs a look.
+judge "$work/judge-in.list" &
+judge_in=$!
+"$root/cmake/wine-emulator.sh" "$tool" "Z:$work/tool.list" || status=$?
+wait "$judge_in" || status=1
+judge "$work/judge-out.list" || status=1
+
+"$python" "$here/compare.py" "$work" "$here/exceptions.txt" || status=1
+# Hundreds of MB of copies and streams: kept only when something needs a look.
 if [ "$status" -eq 0 ]; then
-    rm -rf "$work/in" "$work/ref" "$work/out"
+    rm -rf "$work/in" "$work/out" "$work/tokens"
 fi
 exit "$status"

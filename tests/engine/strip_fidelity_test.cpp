@@ -140,8 +140,11 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"a\\\nR\"(\")\" /**/ \"\n", "a\\\nR\"(\")\" /**/ \"\n"},
         {"u\\\n8R\"( \" )\" // c\n", "u\\\n8R\"( \" )\" \n"},
         {"1\\\n'a'/**/'\n", "1\\\n'a'/**/'\n"},
-        // A literal's suffix, or a number, before R: no raw string.
-        {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" // c\n"},
+        // Right after a literal R starts a raw string still; after a digit separator it
+        // belongs to the number.
+        {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" \n"},
+        {"'a'R\"( ' )\" // c\n", "'a'R\"( ' )\" \n"},
+        {"1'R\"( \" )\" // c\n", "1'R\"( \" )\" // c\n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
         {"$1'2//x\n", "$1'2//x\n"},
         {"\xC3\xA9"

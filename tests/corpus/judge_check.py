@@ -1,0 +1,142 @@
+"""Checks the judge's reading of header names against the compilers' own: for each
+small text, the header names in the judge's token stream must be those that gcc
+and clang name in its dependencies (#include, #include_next, #import) or find on
+disk (__has_include). Usage: judge_check.py WORK_DIR"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+LLVM = "/usr/lib/llvm-14"
+COMPILERS = {
+    "gcc": ["gcc", "-x", "c++", "-std=c++17", "-nostdinc", "-w"],
+    "clang": ["clang", "-x", "c++", "-std=c++17", "-nostdinc", "-nostdinc++", "-Wno-everything"],
+}
+
+# (text, the header names read in it, the compilers that read it otherwise).
+INCLUDES = [
+    (b"#include <a//b.h> x\n", ["a//b.h"], ()),
+    (b"  #  include_next <a/*b*/c.h>\n", ["a/*b*/c.h"], ()),
+    (b"#import <x//y>\n", ["x//y"], ()),
+    (b"#  /**/  include <a//b.h>\n", ["a//b.h"], ()),
+    # A comment that spans lines is a blank inside a directive, and no line end
+    # before one: the '#' after it is not first on its line.
+    (b"# /*\n*/ include /*x*/ <a//b.h>\n", ["a//b.h"], ()),
+    (b"x /*\n*/ #include <a//b.h>\n", [], ()),
+    (b"x\n/* */ #include <a//b.h>\n", ["a//b.h"], ()),
+    (b"/*\n*/ #include <a//b.h>\n", ["a//b.h"], ()),
+    (b"#inc\\\nlude <a\\\n//b.h>\n", ["a//b.h"], ()),
+    (b"#include <a\\ \t\n//b.h>\n", ["a//b.h"], ()),
+    (b"x\r\n#include <a\\\r\n//b.h>\r\n", ["a//b.h"], ()),
+    # clang's splice takes LF CR as one line end; the LF after it ends the comment.
+    (b"// x\\\n\r\n#include <a//b.h>\n", ["a//b.h"], ()),
+    # No '>' before the line ends: the name is glued from the tokens up to a '>'
+    # token on the line, a blank standing for each comment; without one, '<' is an
+    # operator and // starts a comment.
+    (b"#include <a/*\n*/b.h>\n", ["a b.h"], ()),
+    (b"#include < x/*\n*/ /**/y.h>\n", [" x y.h"], ()),
+    (b"#include\n<a//b.h>\n", [], ()),
+    (b"a = b < c; // x > y\n#include <d//e>\n", ["d//e"], ()),
+    # The names end inside a comment: what follows the '>' is read afresh, here a
+    # comment that hides the second line's directive.
+    (b"#include <a//b.h> /*\n#include <c//d.h> */\n#include <e/*f>*/ g\n#include <h//i>\n",
+     ["a//b.h", "e/*f", "h//i"], ()),
+    # A comment that is never closed gives no raw token at all.
+    (b"#include <a/*b>\n#include <c//d.h>\n", ["a/*b", "c//d.h"], ()),
+    (b"%:include <a//b.h>\n", ["a//b.h"], ()),
+    # Both compilers read on past a '>' after a backslash (gcc names it "a\\>",
+    # clang "a\\>b.h"). The judge ends the name there, as the transform does and
+    # as the Windows compiler does, whose paths are full of backslashes.
+    (b"#include <a\\>b.h>\n", ["a\\"], ("gcc", "clang")),
+]
+
+# (text, the header names read in it): each text prints "yes" when its names exist.
+HAS_INCLUDES = [
+    (b"#if __has_include(<a//b.h>)\nyes\n#endif\n", ["a//b.h"]),
+    (b"#if 0\n#elif __has_include_next ( /**/ <c/*d*/e> )\nyes\n#endif\n", ["c/*d*/e"]),
+    (b"#if defined(X) || __has_include(<a//b.h>) && __has_include /*\n*/ (<c/*d*/e>)\nyes\n#endif\n",
+     ["a//b.h", "c/*d*/e"]),
+    (b"#if __has_include\\\n(<a//b.h>)\nyes\n#endif\n", ["a//b.h"]),
+]
+
+
+def unescape(line):
+    out = bytearray()
+    i = 0
+    while i < len(line):
+        if line[i:i + 1] == b"\\" and i + 1 < len(line):
+            out += {b"\\": b"\\", b"n": b"\n", b"r": b"\r"}[line[i + 1:i + 2]]
+            i += 2
+        else:
+            out += line[i:i + 1]
+            i += 1
+    return bytes(out)
+
+
+def judge_names(dump, path):
+    stream = subprocess.run([dump, "-"], stdin=open(path, "rb"), check=True, capture_output=True).stdout
+    return [unescape(line[2:])[1:-1].decode() for line in stream.split(b"\n") if line.startswith(b"\\h")]
+
+
+def dependency_names(compiler, path, empty):
+    # An include folder, even an empty one, makes gcc list missing names with -MG.
+    result = subprocess.run(COMPILERS[compiler] + ["-I", empty, "-M", "-MG", path], capture_output=True, text=True)
+    # Make's syntax: a blank in a name is escaped, one between names is not.
+    words = re.split(r"(?<!\\)\s+", result.stdout.replace("\\\n", " ").strip())
+    return [word.replace("\\ ", " ") for word in words[2:]]
+
+
+def finds_names(compiler, path, names, work):
+    inc = os.path.join(work, "inc")
+    shutil.rmtree(inc, ignore_errors=True)
+    for name in names:
+        os.makedirs(os.path.dirname(os.path.join(inc, name)), exist_ok=True)
+        open(os.path.join(inc, name), "w").close()
+    result = subprocess.run(COMPILERS[compiler] + ["-I", inc, "-E", "-P", path], capture_output=True, text=True)
+    return result.returncode == 0 and "yes" in result.stdout.split()
+
+
+def main():
+    work = sys.argv[1]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(os.path.join(work, "empty"))
+    dump = os.path.join(work, "clang_token_dump")
+    subprocess.run(["clang", "-O1", "-I" + ROOT, "-I" + LLVM + "/include", os.path.join(HERE, "clang_token_dump.c"),
+                    os.path.join(ROOT, "tests", "support", "clang_tokens.c"), "-L" + LLVM + "/lib", "-lclang",
+                    "-Wl,-rpath," + LLVM + "/lib", "-o", dump], check=True)
+    path = os.path.join(work, "case.cpp")
+    failures = 0
+
+    def check(text, who, got, expected):
+        nonlocal failures
+        if got != expected:
+            failures += 1
+            print("judge check: %r: %s reads %s, expected %s" % (text, who, got, expected))
+
+    for text, names, otherwise in INCLUDES:
+        with open(path, "wb") as f:
+            f.write(text)
+        check(text, "the judge", judge_names(dump, path), names)
+        for compiler in COMPILERS:
+            got = dependency_names(compiler, path, os.path.join(work, "empty"))
+            if compiler in otherwise:
+                if got == names:
+                    print("judge check: %r: %s now reads it as the judge does" % (text, compiler))
+                continue
+            check(text, compiler, got, names)
+    for text, names in HAS_INCLUDES:
+        with open(path, "wb") as f:
+            f.write(text)
+        check(text, "the judge", judge_names(dump, path), names)
+        for compiler in COMPILERS:
+            check(text, compiler, "finds them" if finds_names(compiler, path, names, work) else "does not",
+                  "finds them")
+    print("judge check: %d texts, %d disagreements" % (len(INCLUDES) + len(HAS_INCLUDES), failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
