@@ -431,11 +431,16 @@ private:
     }
 
     // The identifier that ends the output at k is an encoding prefix, which a quote
-    // after it would join. A splice inside it counts as one.
+    // after it would join. A splice, or a character beyond ASCII, before it counts as
+    // one: the word may start there.
     bool EndsInEncodingPrefix(int k) {
         unsigned word[4];
         int length = 0;
         while (k >= 0 && IsWordChar(Out(k))) {
+            // A character beyond ASCII may be no identifier character to the compiler,
+            // so the word may start after it.
+            if (Out(k) >= 0x80)
+                return true;
             if (length == 3)
                 return false;
             word[2 - length] = Out(k);
@@ -862,13 +867,20 @@ private:
         if (!IsWordChar(At(SkipSplices(quote + 1, nullptr))))
             return false;
         int start = quote;
+        bool dollar = false;
         for (;;) {
             const int prev = BeforeSplices(start, m_codeStart);
             if (prev < m_codeStart)
                 break;
             const unsigned c = U(prev);
-            if (c == kSingleQuote)
-                return true;
+            // An earlier separator of the same number; past a $, which may have ended
+            // that number, the lexing forward from it decides.
+            if (c == kSingleQuote) {
+                if (!dollar)
+                    return true;
+                break;
+            }
+            dollar = dollar || c == '$';
             if (IsWordChar(c) || c == '.') {
                 start = prev;
                 continue;
@@ -883,17 +895,23 @@ private:
 
     // Whether a preprocessing number is still open at to, lexing from from on. An
     // identifier takes $ and characters beyond ASCII, as the compilers' do.
+    // A sign after p or P goes on with a hexadecimal number only, as clang reads it.
     bool NumberOpenAt(int from, int to) {
         bool number = false;
+        bool hex = false;
         unsigned prev = 0;
         for (int p = SkipSplices(from, nullptr); p < to; p = SkipSplices(p, nullptr)) {
             const unsigned c = U(p);
-            if (number && (IsWordChar(c) || c == '.' || (IsSign(c) && IsExponent(prev)))) {
+            const bool exponent = prev == 'e' || prev == 'E' || (hex && (prev == 'p' || prev == 'P'));
+            // A $ belongs to identifiers, not to numbers.
+            if (number && ((IsWordChar(c) && c != '$') || c == '.' || (IsSign(c) && exponent))) {
                 prev = c;
                 ++p;
                 continue;
             }
-            number = IsDigit(c) || (c == '.' && IsDigit(At(SkipSplices(p + 1, nullptr))));
+            const unsigned next = At(SkipSplices(p + 1, nullptr));
+            number = IsDigit(c) || (c == '.' && IsDigit(next));
+            hex = c == '0' && (next == 'x' || next == 'X');
             if (!number && IsWordChar(c)) {
                 for (; p < to && IsWordChar(U(p)); p = SkipSplices(p + 1, nullptr))
                     prev = U(p);
@@ -962,6 +980,14 @@ private:
             return true;
         if (U(before) == kSingleQuote)
             return m_codeStart == before + 1;
+        // After a dot the prefix may go on with a number: 1.R"x" is 1.R and "x".
+        if (U(before) == '.') {
+            int start = before;
+            for (int prev; (prev = BeforeSplices(start, m_codeStart)) >= m_codeStart &&
+                           (IsWordChar(U(prev)) || U(prev) == '.');)
+                start = prev;
+            return !NumberOpenAt(start, p);
+        }
         return !IsWordChar(U(before));
     }
 

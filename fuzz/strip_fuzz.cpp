@@ -21,6 +21,10 @@
 //     bytes. Not compared with clang; the UTF-16 property below covers such texts.
 // (e) A backslash before a '>' in a header name: clang and gcc read the name on past
 //     it, the transform and the judge end it there, as the Windows compiler does.
+// (f) A byte of 0x80 and up right before a raw string's prefix: clang takes some such
+//     characters (U+3000, bytes that are no UTF-8) for no part of an identifier, so
+//     that the prefix starts a raw string, and others (é) for one. The transform has
+//     no Unicode tables and takes every one for an identifier's. Not compared.
 #include "engine/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
@@ -235,6 +239,26 @@ bool HasHighBytes(const unsigned char* in, int n) {
 }
 
 // A CR that clang takes for a line end and the transform does not: (a) above.
+// Exclusion (f): R" (or LR", uR", UR", u8R") right after a byte of 0x80 and up.
+bool HasHighByteBeforeRawPrefix(const unsigned char* in, int n) {
+    for (int i = 1; i + 1 < n; ++i) {
+        if (in[i] != 'R' || in[i + 1] != '"')
+            continue;
+        int start = i;
+        if (start >= 1 && (in[start - 1] == 'L' || in[start - 1] == 'u' || in[start - 1] == 'U'))
+            --start;
+        else if (start >= 2 && in[start - 1] == '8' && in[start - 2] == 'u')
+            start -= 2;
+        for (int j = start - 1; j >= 0 && j >= start - 8; --j) {
+            if (in[j] >= 0x80)
+                return true;
+            if (in[j] != '\\' && in[j] != '\r' && in[j] != '\n' && in[j] != ' ' && in[j] != '\t')
+                break;
+        }
+    }
+    return false;
+}
+
 bool HasLoneCRAmongLFs(const unsigned char* in, int n) {
     if (std::memchr(in, '\n', static_cast<size_t>(n)) == nullptr)
         return false;
@@ -426,7 +450,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckUtf16(in.get(), n, out.get(), result, true);
     }
 
-    if (utf16 || (leadBytes && highBytes) || HasLoneCRAmongLFs(in.get(), n)) {
+    if (utf16 || (leadBytes && highBytes) || HasLoneCRAmongLFs(in.get(), n) ||
+        HasHighByteBeforeRawPrefix(in.get(), n)) {
         ++g_figures.excluded;
         return 0;
     }

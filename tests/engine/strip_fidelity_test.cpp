@@ -63,7 +63,9 @@ TEST(StripFidelity, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
         {"\"a\"/**/_x 'c'/**/y\n", "\"a\" _x 'c' y\n"},
         // Numbers: a dot before a digit, an exponent before a sign, a separator.
         {"a./**/5 1/**/.5 1e/**/+5 0x1p/**/-3 1/**/'0'\n", "a. 5 1 .5 1e +5 0x1p -3 1 '0'\n"},
-        // Characters beyond ASCII belong to identifiers.
+        // Characters beyond ASCII belong to identifiers, or may not: a quote after one
+        // and a prefix takes a blank too.
+        {"\xD9u8/**/\"s\" \xC3\xA9R/**/\"(x)\"\n", "\xD9u8 \"s\" \xC3\xA9R \"(x)\"\n"},
         {"caf\xC3\xA9/**/x y/**/\xC3\xA9\n", "caf\xC3\xA9 x y \xC3\xA9\n"},
         // A splice next to the comment would carry the join.
         {"a\\\n/**/b a/**/\\\nb\n", "a\\\n b a \\\nb\n"},
@@ -145,12 +147,19 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" \n"},
         {"'a'R\"( ' )\" // c\n", "'a'R\"( ' )\" \n"},
         {"1'R\"( \" )\" // c\n", "1'R\"( \" )\" // c\n"},
+        {"1.1.R\"( \" )\" // c\n", "1.1.R\"( \" )\" // c\n"},
+        {"a.R\"( \" )\" // c\n", "a.R\"( \" )\" \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
         {"$1'2//x\n", "$1'2//x\n"},
+        {"1'2b$a1'2*//c\n", "1'2b$a1'2*//c\n"},
+        {"x = 1'2$; // c\n", "x = 1'2$; \n"},
         {"\xC3\xA9"
          "1'2//x\n",
          "\xC3\xA9"
          "1'2//x\n"},
+        // A sign after p goes on with a hexadecimal number only, as clang reads it.
+        {"3p+'2y/**1yy\n", "3p+'2y/**1yy\n"},
+        {"0x1p+'2 // c\n", "0x1p+'2 \n"},
         // An exponent's sign goes on with the digits after it.
         {"1e-/**/1 0x1p+/**/.5\n", "1e- 1 0x1p+ .5\n"},
         // No valid raw delimiter: the token runs to the next quote, and a comment where
