@@ -61,12 +61,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Whole pages, as the slimming buffers are.
+    auto commit = [](size_t size) {
+        return static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    };
     // Each file followed by its zero byte, as SlimFile leaves it in the input buffer.
     const size_t span = total + sizes.size();
-    auto* in =
-        static_cast<unsigned char*>(VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    auto* out =
-        static_cast<unsigned char*>(VirtualAlloc(nullptr, span, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* in = commit(span);
+    auto* out = commit(span);
     if (!in || !out)
         return 1;
     std::vector<size_t> offsets;
@@ -87,10 +90,8 @@ int main(int argc, char** argv) {
     size_t span16 = 0;
     for (size_t s : sizes)
         span16 += 2 + 2 * s;
-    auto* in16 =
-        static_cast<unsigned char*>(VirtualAlloc(nullptr, span16, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    auto* out16 =
-        static_cast<unsigned char*>(VirtualAlloc(nullptr, span16, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    auto* in16 = commit(span16);
+    auto* out16 = commit(span16);
     if (!in16 || !out16)
         return 1;
     size_t at16 = 0;

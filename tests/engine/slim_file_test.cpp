@@ -6,6 +6,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
 
+#include "tests/support/utf16_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,17 +98,6 @@ TEST_F(SlimFileTest, OutcomesByContent) {
               (std::vector<std::string>{"empty.c", "only_block.c", "one_line.c", "code.cpp", "plain.h"}));
 }
 
-// The text as UTF-16 units after their mark, in either order, as Visual Studio saves it.
-std::string Utf16File(const std::u16string& text, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 TEST_F(SlimFileTest, Utf16FilesKeepTheirMarkAndOrder) {
     // ⨯ (U+2A2F) is the bytes 2F 2A in little-endian order, ⼪ (U+2F2A) in big-endian.
     const std::u16string source = u"#define IDC_X 1000 // \u2A2F \u2F2A\r\n"
@@ -117,19 +108,19 @@ TEST_F(SlimFileTest, Utf16FilesKeepTheirMarkAndOrder) {
                                    u"int y; \r\n";
     for (bool bigEndian : {false, true}) {
         const std::string path = dir / (bigEndian ? "resource_be.h" : "resource_le.h");
-        WriteBytes(path, Utf16File(source, bigEndian));
+        WriteBytes(path, Utf16Text(source, bigEndian));
         const int before = ShownSteps();
         EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0);
-        EXPECT_EQ(ReadBytes(path), Utf16File(slimmed, bigEndian)) << path;
+        EXPECT_EQ(ReadBytes(path), Utf16Text(slimmed, bigEndian)) << path;
         EXPECT_EQ(ShownSteps() - before, 1);
     }
 }
 
 TEST_F(SlimFileTest, Utf16FilesThatCannotBeSlimmedStayAsTheyAre) {
     // An odd length is no UTF-16 text; a mark alone or comments alone leave nothing.
-    const std::string contents[] = {Utf16File(u"int a; // x\r\n", false) + "!",
-                                    Utf16File(u"int a; // x\r\n", true) + "!", Utf16File(u"/* only */", true),
-                                    Utf16File(u"", false)};
+    const std::string contents[] = {Utf16Text(u"int a; // x\r\n", false) + "!",
+                                    Utf16Text(u"int a; // x\r\n", true) + "!", Utf16Text(u"/* only */", true),
+                                    Utf16Text(u"", false)};
     for (const std::string& content : contents) {
         const std::string path = dir / "unchanged.h";
         WriteBytes(path, content);

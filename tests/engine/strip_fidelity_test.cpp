@@ -4,6 +4,8 @@
 // compilers disagree the comment stays.
 #include "engine/strip_core.h"
 
+#include "tests/support/utf16_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -208,17 +210,6 @@ TEST(StripFidelity, ALoneCRWithCodeAfterItKeepsItsLineComment) {
         EXPECT_EQ(StripCore(c.input), c.output) << "input: " << c.input;
 }
 
-// The text as UTF-16 units after their mark, in either order.
-std::string Utf16(const std::u16string& text, bool bigEndian) {
-    std::string result = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        result += bigEndian ? high : low;
-        result += bigEndian ? low : high;
-    }
-    return result;
-}
-
 struct Utf16Case {
     const char16_t* input;
     const char16_t* output;
@@ -240,9 +231,9 @@ TEST(StripFidelity, Utf16IsReadInItsOwnUnits) {
     };
     for (bool bigEndian : {false, true}) {
         for (const Utf16Case& c : cases)
-            EXPECT_EQ(StripCore(Utf16(c.input, bigEndian)), Utf16(c.output, bigEndian)) << bigEndian;
+            EXPECT_EQ(StripCore(Utf16Text(c.input, bigEndian)), Utf16Text(c.output, bigEndian)) << bigEndian;
         // Nothing but comments: nothing to write, as for bytes.
-        EXPECT_EQ(StripCore(Utf16(u"/* only */", bigEndian)), "");
+        EXPECT_EQ(StripCore(Utf16Text(u"/* only */", bigEndian)), "");
     }
 }
 
