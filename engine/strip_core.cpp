@@ -170,6 +170,9 @@ public:
         : m_in(in), m_n(n), m_out(out), m_poll(poll), m_lead(leadBytes) {
         for (int b = 0; m_lead && b < 0x80; ++b)
             m_leadBelow80 = m_leadBelow80 || (*m_lead)[b] != 0;
+        // A UTF-8 mark is no token: a # right after it starts a directive.
+        if (Units::kSize == 1 && n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+            m_lineScanned = 3;
     }
 
     int Run() {
@@ -527,7 +530,8 @@ private:
         }
         for (int i = m_lineScanned; i < m_len;)
             i = ScanOutputLine(i);
-        m_lineScanned = m_len;
+        if (m_len > m_lineScanned)
+            m_lineScanned = m_len;
     }
 
     // A comment that stays as it stands up to end: for the compiler a blank, which

@@ -92,6 +92,7 @@ TEST(StripFidelity, HeaderNamesHoldNoComments) {
         {"#include_next <a//b.h>\n#import <x/*y*/z>\n", "#include_next <a//b.h>\n#import <x/*y*/z>\n"},
         {"# /* c */ include /* d */ <a//b.h> // e\n", "#  include  <a//b.h> \n"},
         {"/* c */ #include <a//b.h>\n", " #include <a//b.h>\n"},
+        {"\xEF\xBB\xBF#include <a//b.h>\n", "\xEF\xBB\xBF#include <a//b.h>\n"},
         {"#if __has_include(<a//b.h>) // c\n", "#if __has_include(<a//b.h>) \n"},
         {"#elif defined(X) && __has_include_next ( /*q*/ <c/*d*/e> ) /* z */\n",
          "#elif defined(X) && __has_include_next (  <c/*d*/e> ) \n"},
