@@ -9,7 +9,7 @@ work=$1
 tool=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-# Debian's libclang belongs to the system python's packages, not to any other on PATH.
+# The system python, whatever other one comes first on PATH.
 python=/usr/bin/python3
 llvm=/usr/lib/llvm-14
 
