@@ -484,6 +484,9 @@ private:
             return EndsInEncodingPrefix(k);
         if ((left == kDoubleQuote || left == kSingleQuote || left == '.') && rightWord)
             return true;
+        // A number that ends in a dot goes on with a separator: 1./**/'a'.
+        if (left == '.' && right == kSingleQuote)
+            return true;
         if (IsExponent(left) && IsSign(right))
             return true;
         // A number's exponent sign goes on with what follows it: 1e-/**/1.
@@ -849,8 +852,10 @@ private:
             Copy(1);
             while (m_pos < m_n && (end = SpliceEnd(m_pos)) > m_pos)
                 Copy(end - m_pos);
-            if (m_pos < m_n)
-                Copy(IsLineEnd(m_pos) ? LineEndLength(m_pos) : CharLength(m_pos));
+            // A line end reached through splices is no escaped character: it ends the
+            // literal, as the compiler's later phases see it.
+            if (m_pos < m_n && !IsLineEnd(m_pos))
+                Copy(CharLength(m_pos));
         } else {
             Copy(CharLength(m_pos));
         }

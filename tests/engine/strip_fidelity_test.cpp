@@ -145,6 +145,11 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"a\\\nR\"(\")\" /**/ \"\n", "a\\\nR\"(\")\" /**/ \"\n"},
         {"u\\\n8R\"( \" )\" // c\n", "u\\\n8R\"( \" )\" \n"},
         {"1\\\n'a'/**/'\n", "1\\\n'a'/**/'\n"},
+        {"1./**/'a'\n", "1. 'a'\n"},
+        // An escape whose next character, past a splice, is a line end: the literal ends
+        // there, and the next line's quote opens another.
+        {"'\\\\\n\n'// c\n", "'\\\\\n\n'// c\n"},
+        {"\"\\\\\n\n/*\n*/x\n", "\"\\\\\n\nx\n"},
         // Right after a literal R starts a raw string still; after a digit separator it
         // belongs to the number.
         {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" \n"},
