@@ -4,6 +4,16 @@
 
 #include <cstring>
 
+// The pass's rare paths stay calls: inlined into its loop, they would cost that loop
+// registers on every step.
+#if defined(_MSC_VER)
+#define VELLISK_RARE __declspec(noinline)
+#elif defined(__GNUC__)
+#define VELLISK_RARE __attribute__((noinline))
+#else
+#define VELLISK_RARE
+#endif
+
 namespace {
 
 const unsigned kSlash = '/';
@@ -27,10 +37,30 @@ const int kPollSpan = 32 * 1024;
 const int kCanceled = -1;
 
 // What each state of the pass stops at; every other unit is copied or skipped in bulk.
-const ScanSet kCodeStops = {'/', '"', '\'', '\'', false};
-const ScanSet kRawStringStops = {')', ')', ')', ')', false};
+// Each set is a constant the searches are made for, so that none of them works out
+// its vectors or its shape at run time: the pass stops often, and briefly.
+constexpr ScanSet kCodeStops = {'/', '"', '\'', '\'', false};
+constexpr ScanSet kRawStringStops = {')', ')', ')', ')', false};
 // A block comment ends at a slash that follows an asterisk, perhaps across splices.
-const ScanSet kCommentEndStops = {'/', '/', '/', '/', false};
+constexpr ScanSet kCommentEndStops = {'/', '/', '/', '/', false};
+// On its first line a '>' may end a header name the opener stands in.
+constexpr ScanSet kCommentFirstLineStops = {'/', '>', '\n', '\r', false};
+constexpr ScanSet kGreaterStops = {'>', '\n', '\r', '\r', false};
+constexpr ScanSet kQuoteStops = {'"', '"', '"', '"', false};
+// Inside a literal: its quote, an escape, a line end, and, in a double-byte code
+// page, any byte that may open a double-byte character.
+constexpr ScanSet kStringStops = {'"', '\\', '\r', '\n', false};
+constexpr ScanSet kStringLeadStops = {'"', '\\', '\r', '\n', true};
+constexpr ScanSet kCharStops = {'\'', '\\', '\r', '\n', false};
+constexpr ScanSet kCharLeadStops = {'\'', '\\', '\r', '\n', true};
+// Inside a line comment: a line end, and any byte that may open a double-byte
+// character, since that decides whether a backslash before the line end is one.
+// Until it is known, also a '>', which may end a header name the comment's opener
+// stands in.
+constexpr ScanSet kLineCommentGreaterStops = {'\r', '>', '\n', '\n', false};
+constexpr ScanSet kLineCommentGreaterLeadStops = {'\r', '>', '\n', '\n', true};
+constexpr ScanSet kLineCommentStops = {'\n', '\r', '\r', '\r', false};
+constexpr ScanSet kLineCommentLeadStops = {'\n', '\r', '\r', '\r', true};
 
 bool IsDigit(unsigned c) {
     return c >= '0' && c <= '9';
@@ -133,25 +163,25 @@ template <bool kBigEndian> struct Utf16Units {
 
 // The searches of the pass over each kind of text. Bytes take the vector search;
 // 16-bit units, rarer and never double-byte, a plain loop over their values.
-int FindStop(ByteUnits, const unsigned char* in, int from, int to, const ScanSet& set) {
-    return FindInScanSet(in, from, to, set);
+template <const ScanSet& kSet> int FindStop(ByteUnits, const unsigned char* in, int from, int to) {
+    return FindInSet<kSet>(in, from, to);
 }
-int CopyToStop(ByteUnits, const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out) {
-    return CopyUntilInScanSet(in, from, to, set, out);
+template <const ScanSet& kSet>
+int CopyToStop(ByteUnits, const unsigned char* in, int from, int to, unsigned char* out) {
+    return CopyUntilInSet<kSet>(in, from, to, out);
 }
-template <bool kBigEndian>
-int FindStop(Utf16Units<kBigEndian>, const unsigned char* in, int from, int to, const ScanSet& set) {
+template <const ScanSet& kSet, bool kBigEndian>
+int FindStop(Utf16Units<kBigEndian>, const unsigned char* in, int from, int to) {
     for (; from < to; ++from) {
         const unsigned u = Utf16Units<kBigEndian>::Get(in, from);
-        if (u < 0x80 && InScanSet(static_cast<unsigned char>(u), set))
+        if (u < 0x80 && InScanSet(static_cast<unsigned char>(u), kSet))
             break;
     }
     return from;
 }
-template <bool kBigEndian>
-int CopyToStop(Utf16Units<kBigEndian> units, const unsigned char* in, int from, int to, const ScanSet& set,
-               unsigned char* out) {
-    const int at = FindStop(units, in, from, to, set);
+template <const ScanSet& kSet, bool kBigEndian>
+int CopyToStop(Utf16Units<kBigEndian> units, const unsigned char* in, int from, int to, unsigned char* out) {
+    const int at = FindStop<kSet>(units, in, from, to);
     std::memcpy(out, in + 2 * from, static_cast<size_t>(2 * (at - from)));
     return at;
 }
@@ -182,7 +212,7 @@ public:
                 going = StepInsideLiteral();
             } else {
                 // Code up to the next slash or quote is copied as it stands.
-                if (!CopyToNext(kCodeStops))
+                if (!CopyToNext<kCodeStops>())
                     return -1;
                 if (m_pos == m_n)
                     break;
@@ -236,13 +266,13 @@ private:
 
     // The first index from `from` on whose unit is in the set, m_n when there is
     // none, or kCanceled.
-    int Next(int from, const ScanSet& set) {
+    template <const ScanSet& set> int Next(int from) {
         while (from < m_n) {
             if (!PollAt(from))
                 return kCanceled;
             int at = from;
             if (!NeedsTable(set))
-                at = FindStop(Units(), m_in, from, m_nextPoll, set);
+                at = FindStop<set>(Units(), m_in, from, m_nextPoll);
             else
                 while (at < m_nextPoll && !IsTableStop(U(at), set))
                     ++at;
@@ -255,7 +285,7 @@ private:
 
     // Copies from m_pos up to the next unit in the set, or to the end. False when
     // the poll asked to stop.
-    bool CopyToNext(const ScanSet& set) {
+    template <const ScanSet& set> bool CopyToNext() {
         while (m_pos < m_n) {
             if (!PollAt(m_pos))
                 return false;
@@ -263,7 +293,7 @@ private:
             if (!NeedsTable(set)) {
                 // The output never runs ahead of the input, so the scratch bytes the
                 // copy may write past the run stay inside the caller's buffer.
-                at = CopyToStop(Units(), m_in, m_pos, m_nextPoll, set, m_out + m_len * Units::kSize);
+                at = CopyToStop<set>(Units(), m_in, m_pos, m_nextPoll, m_out + m_len * Units::kSize);
             } else {
                 for (; at < m_nextPoll && !IsTableStop(U(at), set); ++at)
                     Units::Put(m_out, m_len + (at - m_pos), U(at));
@@ -276,17 +306,16 @@ private:
         return true;
     }
 
-    // Inside a literal: its quote, an escape, a line end, and any byte that may
-    // open a double-byte character.
-    ScanSet LiteralStops() const {
-        return {static_cast<unsigned char>(m_quote), '\\', '\r', '\n', m_lead != nullptr};
+    bool CopyInsideLiteral() {
+        if (m_quote == kDoubleQuote)
+            return m_lead ? CopyToNext<kStringLeadStops>() : CopyToNext<kStringStops>();
+        return m_lead ? CopyToNext<kCharLeadStops>() : CopyToNext<kCharStops>();
     }
-    // Inside a line comment: a line end, and any byte that may open a double-byte
-    // character, since that decides whether a backslash before the line end is one.
-    // Until it is known, also a '>', which may end a header name the comment's opener
-    // stands in.
-    ScanSet LineCommentStops(bool greater) const {
-        return {'\r', static_cast<unsigned char>(greater ? '>' : '\n'), '\n', '\n', m_lead != nullptr};
+
+    int NextInLineComment(int from, bool greaterSeen) {
+        if (greaterSeen)
+            return m_lead ? Next<kLineCommentLeadStops>(from) : Next<kLineCommentStops>(from);
+        return m_lead ? Next<kLineCommentGreaterLeadStops>(from) : Next<kLineCommentGreaterStops>(from);
     }
 
     void Copy(int count) {
@@ -415,6 +444,13 @@ private:
     // Remembered as above, so that a long row of blanks and comments stays linear.
     int LastNonBlank() {
         int k = m_len - 1;
+        // Most comments follow indentation, which is mostly spaces: four at a time.
+        if (Units::kSize == 1)
+            for (unsigned word; k - 3 >= m_blankSeenLen; k -= 4) {
+                std::memcpy(&word, m_out + k - 3, sizeof word);
+                if (word != 0x20202020u)
+                    break;
+            }
         while (k >= m_blankSeenLen && IsBlank(Out(k)))
             --k;
         if (k < m_blankSeenLen)
@@ -429,6 +465,12 @@ private:
     bool OutputEndsInBackslash() {
         if (m_len > 0 && !IsBlank(Out(m_len - 1)))
             return Out(m_len - 1) == kBackslash;
+        if (Units::kSize == 1) {
+            // Most comments follow a few blanks: the last 16 bytes tell at once.
+            const int known = LastNonBlankIsBackslash(m_out, m_len);
+            if (known >= 0)
+                return known == 1;
+        }
         const int k = LastNonBlank();
         return k >= 0 && Out(k) == kBackslash;
     }
@@ -436,7 +478,7 @@ private:
     // The identifier that ends the output at k is an encoding prefix, which a quote
     // after it would join. A splice, or a character beyond ASCII, before it counts as
     // one: the word may start there.
-    bool EndsInEncodingPrefix(int k) {
+    VELLISK_RARE bool EndsInEncodingPrefix(int k) {
         unsigned word[4];
         int length = 0;
         while (k >= 0 && IsWordChar(Out(k))) {
@@ -516,30 +558,46 @@ private:
     // the name's '<' and before a '>'. The output's last line is followed as it
     // grows, so that no stretch of it is looked at more than twice.
     bool OutputEndsInHeaderName() {
+        // Most comments start their line, after blanks at most, where no name can be.
+        const int k = LastNonBlank();
+        if (k < 0 || ((Out(k) == kLF || Out(k) == kCR) && OutSpliceStartBefore(k) == k))
+            return false;
         FollowOutputLine();
         return m_lineState == kLineHeaderName;
     }
 
-    void FollowOutputLine() {
+    VELLISK_RARE void FollowOutputLine() {
         int k = m_len - 1;
         for (; k >= m_lineScanned; --k) {
-            const unsigned c = Out(k);
-            if ((c == kLF || c == kCR) && OutSpliceStartBefore(k) == k)
+            k = LastLineEndChar(m_lineScanned, k);
+            if (k < m_lineScanned || OutSpliceStartBefore(k) == k)
                 break;
         }
         if (k >= m_lineScanned) {
             m_lineState = kLineStart;
             m_lineScanned = k + 1;
         }
-        for (int i = m_lineScanned; i < m_len;)
+        // On a line where no name can come only a line end changes the state, and the
+        // output holds no other after the one found above.
+        for (int i = m_lineScanned; i < m_len && m_lineState != kLineOther;)
             i = ScanOutputLine(i);
         if (m_len > m_lineScanned)
             m_lineScanned = m_len;
     }
 
+    // The last index in [floor, k] of the output that is a line feed or a carriage
+    // return; below floor when there is none.
+    int LastLineEndChar(int floor, int k) const {
+        if (Units::kSize == 1)
+            return FindLastOfTwo(m_out, floor, k + 1, '\n', '\r');
+        while (k >= floor && Out(k) != kLF && Out(k) != kCR)
+            --k;
+        return k;
+    }
+
     // A comment that stays as it stands up to end: for the compiler a blank, which
     // neither starts nor ends a directive's line, so the line's state passes it by.
-    void CopyComment(int end) {
+    VELLISK_RARE void CopyComment(int end) {
         FollowOutputLine();
         Copy(end - m_pos);
         m_lineScanned = m_len;
@@ -646,21 +704,27 @@ private:
     }
 
     // The first '>' from i on on the same line, m_n when there is none, or kCanceled.
-    int GreaterOnLine(int i) {
-        static const ScanSet kGreaterStops = {'>', '\n', '\r', '\r', false};
+    VELLISK_RARE int GreaterOnLine(int i) {
+        const int at = GreaterOrLineEnd(i);
+        return at == kCanceled || at == m_n || U(at) == '>' ? at : m_n;
+    }
+
+    // The first '>' or line end (no splice's) from i on, m_n when there is neither,
+    // or kCanceled.
+    int GreaterOrLineEnd(int i) {
         for (; i < m_n; ++i) {
-            i = Next(i, kGreaterStops);
+            i = Next<kGreaterStops>(i);
             if (i == kCanceled || i == m_n || U(i) == '>')
                 return i;
             if (IsLineEnd(i) && SpliceStartBefore(i, 0, nullptr) == i)
-                return m_n;
+                return i;
         }
         return m_n;
     }
 
     // A comment opener inside a header name is part of the name, which runs on to
     // the '>' at gt.
-    void CopyHeaderNameTo(int gt) {
+    VELLISK_RARE void CopyHeaderNameTo(int gt) {
         Copy(gt + 1 - m_pos);
         EndOfSpecial(m_pos);
     }
@@ -669,7 +733,9 @@ private:
     // across line splices, which then go with the comment.
     bool AtSlash() {
         bool blanks = m_pos < m_keepCommentsBefore;
-        const int next = SkipSplices(m_pos + 1, &blanks);
+        int next = m_pos + 1;
+        if (next < m_n && U(next) == kBackslash)
+            next = SkipSplices(next, &blanks);
         const unsigned c = At(next);
         if (c == kStar)
             return SkipBlockComment(next + 1, blanks);
@@ -682,14 +748,12 @@ private:
     // The comment's body starts at bodyStart, after an opener that may be split.
     // One whose opener or closer the compilers read differently stays as it is.
     bool SkipBlockComment(int bodyStart, bool unclear) {
-        // On its first line a '>' may end a header name the opener stands in.
-        static const ScanSet kFirstLineStops = {'/', '>', '\n', '\r', false};
         bool firstLine = true;
         bool headerNameSeen = false;
         int end = m_n;
         bool closed = false;
         for (int j = bodyStart; j < m_n; ++j) {
-            j = Next(j, firstLine ? kFirstLineStops : kCommentEndStops);
+            j = firstLine ? Next<kCommentFirstLineStops>(j) : Next<kCommentEndStops>(j);
             if (j == kCanceled)
                 return false;
             if (j == m_n)
@@ -720,7 +784,8 @@ private:
                 break;
             }
         }
-        if (closed && firstLine && !OnlyBlanksToLineEnd(end)) {
+        const bool lineEndsAfter = closed && OnlyBlanksToLineEnd(end);
+        if (closed && firstLine && !lineEndsAfter) {
             const int greater = GreaterOnLine(end);
             if (greater == kCanceled)
                 return false;
@@ -738,7 +803,7 @@ private:
                 return false;
             joinsHeaderName = greater < m_n;
         }
-        if (unclear || joinsHeaderName || (closed && OnlyBlanksToLineEnd(end) && OutputEndsInBackslash())) {
+        if (unclear || joinsHeaderName || (lineEndsAfter && OutputEndsInBackslash())) {
             CopyComment(end);
             return true;
         }
@@ -759,7 +824,7 @@ private:
 
     // Something other than blanks follows the lone CR at cr on its line: the
     // compilers that take that CR for a line end read it as code.
-    bool CodeAfterLoneCR(int cr) {
+    VELLISK_RARE bool CodeAfterLoneCR(int cr) {
         int i = cr + 1;
         if (i < m_loneCRChecked)
             return false;
@@ -781,7 +846,7 @@ private:
         int j = bodyStart;
         int end = m_n;
         while (j < m_n) {
-            const int at = Next(j, LineCommentStops(!greaterSeen));
+            const int at = NextInLineComment(j, greaterSeen);
             if (at == kCanceled)
                 return false;
             if (at == m_n)
@@ -831,7 +896,7 @@ private:
     // (a line splice first), and an unspliced line end closes the literal, so a stray
     // quote never spreads past its line.
     bool StepInsideLiteral() {
-        if (!CopyToNext(LiteralStops()))
+        if (!CopyInsideLiteral())
             return false;
         if (m_pos == m_n)
             return true;
@@ -873,6 +938,12 @@ private:
     // stretch forward to see whether a number is still open at the quote. A quote
     // met on the way back can only be an earlier separator of the same number.
     bool IsDigitSeparator(int quote) {
+        // Most quotes open a literal after a blank or a punctuator, which no number
+        // ends in; a line end before the quote may end a splice.
+        const unsigned before = quote > m_codeStart ? U(quote - 1) : 0;
+        if (!IsWordChar(before) && before != '.' && before != kSingleQuote && !IsSign(before) && before != kLF &&
+            before != kCR)
+            return false;
         if (!IsWordChar(At(SkipSplices(quote + 1, nullptr))))
             return false;
         int start = quote;
@@ -905,7 +976,7 @@ private:
     // Whether a preprocessing number is still open at to, lexing from from on. An
     // identifier takes $ and characters beyond ASCII, as the compilers' do.
     // A sign after p or P goes on with a hexadecimal number only, as clang reads it.
-    bool NumberOpenAt(int from, int to) {
+    VELLISK_RARE bool NumberOpenAt(int from, int to) {
         bool number = false;
         bool hex = false;
         unsigned prev = 0;
@@ -958,9 +1029,8 @@ private:
 
     // A raw string prefix without a valid delimiter: the compiler takes everything up
     // to the next double quote, on any line, for one token, and goes on after it.
-    bool CopyToNextQuote() {
-        static const ScanSet kQuoteStops = {'"', '"', '"', '"', false};
-        const int quote = Next(m_pos + 1, kQuoteStops);
+    VELLISK_RARE bool CopyToNextQuote() {
+        const int quote = Next<kQuoteStops>(m_pos + 1);
         if (quote == kCanceled)
             return false;
         Copy((quote < m_n ? quote + 1 : m_n) - m_pos);
@@ -973,6 +1043,10 @@ private:
     // only a suffix that starts with an underscore. After a digit separator it is part
     // of the number.
     bool StartsRawString(int quote) {
+        // Right before the quote an R, or a line end that may end a splice.
+        const unsigned last = quote > 0 ? U(quote - 1) : 0;
+        if (last != 'R' && last != kLF && last != kCR)
+            return false;
         int p = BeforeSplices(quote, 0);
         if (p < 0 || U(p) != 'R')
             return false;
@@ -1019,10 +1093,10 @@ private:
     }
 
     // Copied unchanged up to )delimiter" or, without one, to the end of the input.
-    bool CopyRawString(int delimiter) {
+    VELLISK_RARE bool CopyRawString(int delimiter) {
         int end = m_n;
         for (int j = m_pos + delimiter + 2; j < m_n; ++j) {
-            j = Next(j, kRawStringStops);
+            j = Next<kRawStringStops>(j);
             if (j == kCanceled)
                 return false;
             if (j == m_n)

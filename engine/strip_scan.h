@@ -28,6 +28,17 @@ inline int LowestSetBit(unsigned int mask) {
     return kDeBruijn[((mask & (0u - mask)) * 0x077CB531u) >> 27];
 }
 
+// Index of the highest set bit of a nonzero mask: the bits below it filled in, the
+// highest alone is what remains of one more than their half.
+inline int HighestSetBit(unsigned int mask) {
+    mask |= mask >> 1;
+    mask |= mask >> 2;
+    mask |= mask >> 4;
+    mask |= mask >> 8;
+    mask |= mask >> 16;
+    return LowestSetBit((mask >> 1) + 1);
+}
+
 #ifdef VELLISK_SCAN_SSE2
 // The byte in every lane. Through a 32-bit multiple, not a byte store to memory:
 // i686 compilers store the byte and load it wider, which stalls every search's start.
@@ -35,15 +46,15 @@ inline __m128i Broadcast(unsigned char byte) {
     return _mm_set1_epi32(static_cast<int>(byte * 0x01010101u));
 }
 
-// The bytes of v that are in the set, as a 16-bit mask. A set of one value, or of
-// three with the fourth a repeat, takes fewer compares.
-template <bool kHigh, int kValues> inline int HitMask(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
+// The bytes of v that are in the set, as a lane mask (top bit of each lane). A set
+// of one value, or of three with the fourth a repeat, takes fewer compares.
+template <bool kHigh, int kValues> inline __m128i Hits(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
     __m128i hit = _mm_cmpeq_epi8(v, a);
     if (kValues >= 3)
         hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, c)));
     if (kValues == 4)
         hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, d));
-    return _mm_movemask_epi8(kHigh ? _mm_or_si128(hit, v) : hit);
+    return kHigh ? _mm_or_si128(hit, v) : hit;
 }
 
 // The vector part of the search: 32 bytes a step while they last, then 16. Returns
@@ -61,8 +72,8 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v0);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start) + 16), v1);
         }
-        const int mask =
-            HitMask<kHigh, kValues>(v0, a, b, c, d) | (HitMask<kHigh, kValues>(v1, a, b, c, d) << 16);
+        const int mask = _mm_movemask_epi8(Hits<kHigh, kValues>(v0, a, b, c, d)) |
+                         (_mm_movemask_epi8(Hits<kHigh, kValues>(v1, a, b, c, d)) << 16);
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 32;
@@ -71,7 +82,7 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
         if (kCopy)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
-        const int mask = HitMask<kHigh, kValues>(v, a, b, c, d);
+        const int mask = _mm_movemask_epi8(Hits<kHigh, kValues>(v, a, b, c, d));
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 16;
@@ -81,28 +92,26 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
 }
 #endif
 
-// The search for both uses: with kCopy it also copies in[from, hit) to
-// out[0, hit - from) on the way, and may write scratch bytes past that, but never at
-// or past out[to - from]. One body, made twice by the compiler, so that the search
-// alone does no copying work.
-template <bool kCopy>
-inline int ScanRun(const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out) {
+// How many values the search compares for a set: one, three when the fourth repeats
+// the third, else four.
+constexpr int ScanValues(const ScanSet& set) {
+    return set.c != set.d ? 4 : (set.a == set.c && set.b == set.c ? 1 : 3);
+}
+
+// The search for both uses, for a set known when the program is built: with kCopy it
+// also copies in[from, hit) to out[0, hit - from) on the way, and may write scratch
+// bytes past that, but never at or past out[to - from]. One body, made for each set
+// and use by the compiler, so that a search that starts often does no set-up work.
+template <bool kCopy, const ScanSet& kSet>
+inline int ScanRunFor(const unsigned char* in, int from, int to, unsigned char* out) {
     const int start = from;
 #ifdef VELLISK_SCAN_SSE2
     bool found = false;
-    // Fewer compares where the set's last places repeat: one value, or three.
-    if (set.high)
-        from = ScanVectors<kCopy, true, 4>(in, from, to, set, out, start, &found);
-    else if (set.c != set.d)
-        from = ScanVectors<kCopy, false, 4>(in, from, to, set, out, start, &found);
-    else if (set.a == set.c && set.b == set.c)
-        from = ScanVectors<kCopy, false, 1>(in, from, to, set, out, start, &found);
-    else
-        from = ScanVectors<kCopy, false, 3>(in, from, to, set, out, start, &found);
+    from = ScanVectors<kCopy, kSet.high, ScanValues(kSet)>(in, from, to, kSet, out, start, &found);
     if (found)
         return from;
 #endif
-    while (from < to && !InScanSet(in[from], set)) {
+    while (from < to && !InScanSet(in[from], kSet)) {
         if (kCopy)
             out[from - start] = in[from];
         ++from;
@@ -110,14 +119,73 @@ inline int ScanRun(const unsigned char* in, int from, int to, const ScanSet& set
     return from;
 }
 
-// The first index in [from, to) whose byte is in the set; to when there is none.
-inline int FindInScanSet(const unsigned char* in, int from, int to, const ScanSet& set) {
-    return ScanRun<false>(in, from, to, set, nullptr);
+// Whether the last byte of in[to - 16, to) that is no blank (space, tab, vertical
+// tab, form feed) is a backslash: 1 or 0, or -1 when the 16 bytes do not tell (all
+// blanks, or fewer than 16 bytes). Disjoint masks of backslashes and of other
+// non-blanks: the backslash is last exactly when its mask is the greater number.
+inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
+#ifdef VELLISK_SCAN_SSE2
+    if (to < 16)
+        return -1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
+    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
+    const unsigned int other = ~static_cast<unsigned int>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (other == 0)
+        return -1;
+    const unsigned int backslash = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast('\\'))));
+    return backslash > (other & ~backslash) ? 1 : 0;
+#else
+    (void)in;
+    (void)to;
+    return -1;
+#endif
 }
 
-// As FindInScanSet, and copies in[from, hit) to out[0, hit - from) on the way. It may
+// The first index in [from, to) whose byte is in the set; to when there is none.
+template <const ScanSet& kSet> inline int FindInSet(const unsigned char* in, int from, int to) {
+    return ScanRunFor<false, kSet>(in, from, to, nullptr);
+}
+
+// As FindInSet, and copies in[from, hit) to out[0, hit - from) on the way. It may
 // also write scratch bytes past that, but never at or past out[to - from].
-inline int CopyUntilInScanSet(const unsigned char* in, int from, int to, const ScanSet& set,
-                              unsigned char* out) {
-    return ScanRun<true>(in, from, to, set, out);
+template <const ScanSet& kSet>
+inline int CopyUntilInSet(const unsigned char* in, int from, int to, unsigned char* out) {
+    return ScanRunFor<true, kSet>(in, from, to, out);
+}
+
+// The same searches for a set known only at run time.
+inline int FindInScanSet(const unsigned char* in, int from, int to, const ScanSet& set) {
+#ifdef VELLISK_SCAN_SSE2
+    bool found = false;
+    int at = from;
+    if (set.high)
+        at = ScanVectors<false, true, 4>(in, from, to, set, nullptr, from, &found);
+    else
+        at = ScanVectors<false, false, 4>(in, from, to, set, nullptr, from, &found);
+    if (found)
+        return at;
+    from = at;
+#endif
+    while (from < to && !InScanSet(in[from], set))
+        ++from;
+    return from;
+}
+
+// The last index in [from, to) whose byte is a or b; from - 1 when there is none.
+// Looks backwards, 16 bytes a step: the start of a line.
+inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned char a, unsigned char b) {
+#ifdef VELLISK_SCAN_SSE2
+    const __m128i va = Broadcast(a), vb = Broadcast(b);
+    while (to - from >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
+        if (mask)
+            return to - 16 + HighestSetBit(static_cast<unsigned int>(mask));
+        to -= 16;
+    }
+#endif
+    while (to > from && in[to - 1] != a && in[to - 1] != b)
+        --to;
+    return to - 1;
 }
