@@ -49,6 +49,14 @@ public:
     void CenterOnOwner(HWND owner);
     void Close();
 
+    CProgressDlg() = default;
+    // A record that goes while its window is open closes it, so that a batch that
+    // leaves early never leaves the owner disabled.
+    ~CProgressDlg();
+    // A copy would close the one window twice.
+    CProgressDlg(const CProgressDlg&) = delete;
+    CProgressDlg& operator=(const CProgressDlg&) = delete;
+
 private:
     void ShowPercent(int position);
 };
