@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
         }
     }
     const size_t peakAfter = PeakWorkingSet();
-    printf("window=%s\n", BenchProgress::Kind());
     printf("big_slim_s=%.3f peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", whole, Mebibytes(peakAtStart),
            Mebibytes(peakAfter));
 

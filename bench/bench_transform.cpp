@@ -149,7 +149,6 @@ int main(int argc, char** argv) {
     }
 
     const double mb = static_cast<double>(total) / 1e6;
-    printf("window=%s\n", BenchProgress::Kind());
     printf("files=%u bytes=%u out=%lld runs=%d\n", static_cast<unsigned>(sizes.size()),
            static_cast<unsigned>(total), written, runs);
     printf("strip_mbps=%.1f\n", mb / Median(strip));

@@ -146,7 +146,6 @@ int main(int argc, char** argv) {
     const int stepped =
         static_cast<int>(SendMessageA(GetDlgItem(progress.m_hDlg, IDC_PROGRESS), PBM_GETPOS, 0, 0));
 
-    printf("window=%s\n", BenchProgress::Kind());
     printf("bare_files=%d bare_s=%.3f bare_fps=%.1f\n", bare, b1 - b0, bare / (b1 - b0));
     printf("count_targets=%d count_s=%.3f\n", targets, c1 - c0);
     printf("slim_result=%d slim_stepped=%d slim_s=%.3f slim_fps=%.1f\n", result, stepped, s1 - s0,

@@ -73,18 +73,6 @@ void FreeFileBytes(FileBytes* bytes) {
 
 namespace {
 
-const char kStandInClass[] = "VelliskBenchProgress";
-
-// The stand-in's Cancel does what the product's window does with it: it sets the flag.
-LRESULT CALLBACK StandInProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-        if (auto* record = reinterpret_cast<CProgressDlg*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
-            record->m_bCanceled = 1;
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 HWND Child(HWND parent, const char* cls, const char* text, int id, int y, int h, DWORD style = 0) {
     return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 10, y, 360, h, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
@@ -102,13 +90,6 @@ void InitControls() {
         return;
     INITCOMMONCONTROLSEX init = {sizeof init, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
-    WNDCLASSA cls = {};
-    cls.lpfnWndProc = StandInProc;
-    cls.hInstance = GetModuleHandleA(nullptr);
-    cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    cls.lpszClassName = kStandInClass;
-    RegisterClassA(&cls);
     done = true;
 }
 
@@ -118,47 +99,18 @@ BenchProgress::BenchProgress(CProgressDlg* record) : m_record(record) {
     InitControls();
     m_owner = TopLevel("STATIC", "Vellisk bench", 20);
     record->SetCaption("Now Updating...");
-#ifdef VELLISK_BENCH_PRODUCT_WINDOW
     record->Create(m_owner);
-#else
-    m_standIn = TopLevel(kStandInClass, "Please Wait...", 440);
-    if (m_standIn) {
-        SetWindowLongPtrA(m_standIn, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
-        Child(m_standIn, "STATIC", record->m_szCaption, IDC_CAPTION, 10, 20);
-        Child(m_standIn, "STATIC", "0%", IDC_PERCENT, 34, 20);
-        Child(m_standIn, PROGRESS_CLASSA, "", IDC_PROGRESS, 58, 18);
-        Child(m_standIn, "BUTTON", "Cancel", IDCANCEL, 84, 24);
-        record->m_hDlg = m_standIn;
-    }
-#endif
 }
 
+// The window goes before its owner, as at the end of a batch.
 BenchProgress::~BenchProgress() {
-#ifdef VELLISK_BENCH_PRODUCT_WINDOW
     m_record->Close();
-#else
-    m_record->m_hDlg = nullptr;
-    if (m_standIn)
-        DestroyWindow(m_standIn);
-#endif
     if (m_owner)
         DestroyWindow(m_owner);
 }
 
-bool BenchProgress::Ok() const {
-    return m_record->m_hDlg != nullptr;
-}
-
 HWND BenchProgress::CancelButton() const {
     return GetDlgItem(m_record->m_hDlg, IDCANCEL);
-}
-
-const char* BenchProgress::Kind() {
-#ifdef VELLISK_BENCH_PRODUCT_WINDOW
-    return "product window (CProgressDlg::Create)";
-#else
-    return "stand-in window with the record's controls";
-#endif
 }
 
 BenchOptions::BenchOptions() {

@@ -21,9 +21,8 @@ struct FileBytes {
 bool ReadWholeFile(const char* path, FileBytes* out);
 void FreeFileBytes(FileBytes* bytes);
 
-// The progress window of a batch over an owner window, with the record's controls
-// and a Cancel button: the product's own when it has one, else a stand-in. The
-// window is shown, so every pump has a real window to paint.
+// The product's progress window of a batch (CProgressDlg::Create) over an owner
+// window of its own, shown, so that every pump has a real window to paint.
 class BenchProgress {
 public:
     explicit BenchProgress(CProgressDlg* record);
@@ -31,14 +30,11 @@ public:
     BenchProgress(const BenchProgress&) = delete;
     BenchProgress& operator=(const BenchProgress&) = delete;
 
-    bool Ok() const;
     HWND CancelButton() const;
-    static const char* Kind();
 
 private:
     CProgressDlg* m_record;
     HWND m_owner = nullptr;
-    HWND m_standIn = nullptr;
 };
 
 // The main dialog's two option check boxes, both checked as at start.

@@ -13,9 +13,6 @@ def values(path):
     found = {}
     with open(path) as f:
         for line in f:
-            if line.startswith('window='):
-                found['window'] = line.strip().split('=', 1)[1]
-                continue
             for key, value in re.findall(r'(\w+)=(\S+)', line):
                 found[key] = value
     return found
@@ -49,7 +46,7 @@ def main():
 
     row('corpus', *[f"{t[v]['files']} files, {mb[v]:.1f} MB" for v in ('lf', 'crlf')])
     row('`StripComments` MB/s (median)', *both(lambda v: num(t[v], 'strip_mbps')),
-        f"i686 under Wine, record + {t['lf']['window']}, median of {t['lf']['runs']}")
+        f"i686 under Wine, record + product window (CProgressDlg::Create), median of {t['lf']['runs']}")
     if 'core_mbps' in t['lf']:
         row('`StripCommentsCore` alone MB/s', *both(lambda v: num(t[v], 'core_mbps')),
             'the pure pass, same poll; the gap is the per-call code-page set-up')
@@ -74,7 +71,7 @@ def main():
         peak = max(num(x, 'peak_ws_mib') for x in trees)
         start = max(num(x, 'peak_ws_start_mib') for x in trees)
         files = trees[0]['count_targets']
-        note = f'{files} target files in 1,111 folders, CR LF, median of {len(trees)} rounds, {trees[0]["window"]}'
+        note = f'{files} target files in 1,111 folders, CR LF, median of {len(trees)} rounds, product window (CProgressDlg::Create)'
         row('tree: `SlimFolder` files/s', f'{slim:,.0f}', '', note)
         row('tree: bare open-read-rewrite loop files/s', f'{bare:,.0f}', '', 'same files, same process')
         ratios = sorted(100 * num(x, 'slim_fps') / num(x, 'bare_fps') for x in trees)

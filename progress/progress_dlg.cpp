@@ -35,9 +35,9 @@ void CProgressDlg::SetStep(int step) {
 
 namespace {
 
-// One queue query costs a wineserver round trip (up to 150 us under Wine, about a
-// microsecond on Windows), so the queue is looked at only this often: the window
-// still repaints and sees Cancel many times a second.
+// Under Wine every queue query is a wineserver round trip, dear beside the work of
+// slimming a small file (bench/README.md has the figures), so the queue is looked
+// at only this often: the window still repaints and sees Cancel many times a second.
 const DWORD kPumpIntervalMs = 10;
 
 // True once the interval has passed since the stamp, which it then renews.

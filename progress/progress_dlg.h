@@ -1,15 +1,9 @@
 #pragma once
 
 #include "progress_view.h"
+#include "res/resource.h"
 
 #include <windows.h>
-
-// Control ids of the progress window that the record writes to.
-enum {
-    IDC_CAPTION = 1001,
-    IDC_PERCENT = 1002,
-    IDC_PROGRESS = 1003,
-};
 
 // The progress record of one batch, and the modeless window that shows it.
 // Every operation is well defined without a window (m_hDlg null): it then only
@@ -54,6 +48,14 @@ public:
     int Create(HWND owner);
     void CenterOnOwner(HWND owner);
     void Close();
+
+    CProgressDlg() = default;
+    // A record that goes while its window is open closes it, so that a batch that
+    // leaves early never leaves the owner disabled.
+    ~CProgressDlg();
+    // A copy would close the one window twice.
+    CProgressDlg(const CProgressDlg&) = delete;
+    CProgressDlg& operator=(const CProgressDlg&) = delete;
 
 private:
     void ShowPercent(int position);

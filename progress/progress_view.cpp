@@ -9,9 +9,9 @@
 
 namespace {
 
-// Where one paint is slow (a themed bar under Wine can take over 10 ms) the paints
-// are spaced so that they take at most a twentieth of the batch's time, but the bar
-// still moves at least four times a second.
+// Where one paint is slow, as a themed bar's is under Wine, the paints are spaced
+// so that they take at most a twentieth of the batch's time, but the bar still
+// moves at least four times a second.
 const DWORD kPaintShare = 20;
 const DWORD kLongestPaintIntervalMs = 250;
 

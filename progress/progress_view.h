@@ -4,8 +4,8 @@
 
 // What the progress record keeps of its window so that a fast batch does not pay
 // for every file in window calls. Under Wine each look-up of a control is a
-// wineserver round trip, each paint of a text costs about 0.1 ms and each paint of
-// the bar over a millisecond, while files go by at a few thousand a second. So the
+// wineserver round trip, and a paint of a text, still more one of the bar, costs
+// more than slimming a small file (bench/README.md has the figures). So the
 // controls are looked up once per window, and within one interval of the last
 // paint a new caption is set at once but painted later, at the next show: the
 // caption line and the bar then paint at most once per interval and always show
@@ -20,9 +20,8 @@
 class CProgressView {
 public:
     // Twenty paints a second: a bar and a caption that change faster than that only
-    // flicker. Under Wine one paint of the caption line and the bar takes 3 to 12 ms,
-    // depending on the machine, which at sixty a second would cost a fifth of a fast
-    // batch's time or more.
+    // flicker. Under Wine a paint of the caption line and the bar is slow enough that
+    // paints at the display's rate would take a large share of a fast batch's time.
     static const DWORD kPaintIntervalMs = 50;
 
     // Forgets the window: the next call looks its controls up again.

@@ -59,6 +59,16 @@ void CProgressDlg::Close() {
     m_view.Reset();
 }
 
+CProgressDlg::~CProgressDlg() {
+    // Only the window that Create made carries the record's address; a window lent
+    // to the record (a test's own) stays its lender's to destroy.
+    if (m_hDlg && GetPropA(m_hDlg, kRecordProperty) == this)
+        Close();
+    // The global outlives Close (the next window replaces it), never the record.
+    if (g_pProgress == this)
+        g_pProgress = nullptr;
+}
+
 INT_PTR CALLBACK ProgressDlgProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_SHOWWINDOW) {
         g_pProgress = static_cast<CProgressDlg*>(GetPropA(window, kRecordProperty));

@@ -207,6 +207,26 @@ TEST_F(ProgressWindow, CloseEnablesTheOwnerBeforeTheWindowGoes) {
     }
 }
 
+// A batch that leaves without Close: the record's end takes the window down and
+// gives the owner its input back, whether or not it was disabled before.
+TEST_F(ProgressWindow, ARecordThatGoesWithItsWindowOpenLeavesTheOwnerEnabled) {
+    for (bool disabledBefore : {false, true}) {
+        EnableWindow(m_owner, disabledBefore ? FALSE : TRUE);
+        HWND dialog = nullptr;
+        {
+            CProgressDlg progress;
+            progress.SetCaption("x.c");
+            ASSERT_EQ(progress.Create(m_owner), 1);
+            dialog = progress.m_hDlg;
+            ASSERT_FALSE(IsWindowEnabled(m_owner));
+            ASSERT_EQ(g_pProgress, &progress);
+        }
+        EXPECT_TRUE(IsWindowEnabled(m_owner)) << disabledBefore;
+        EXPECT_FALSE(IsWindow(dialog)) << disabledBefore;
+        EXPECT_EQ(g_pProgress, nullptr) << disabledBefore;
+    }
+}
+
 struct CentreCase {
     RECT owner;
     SIZE window;
