@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes, for the fault suite, what a Windows program cannot make for itself: a link
-# that loops back into its tree, a folder that may not be listed, and a Japanese
-# locale for code page 932. "check" afterwards confirms that the file inside the
+# that loops back into its tree, one that leads out of it, a folder that may not be
+# listed, and a Japanese locale for code page 932. "check" afterwards confirms that the file inside the
 # unlistable folder was not touched, and makes the folder removable again.
 set -u
 action=$1 dir=$2
@@ -9,9 +9,10 @@ locked_text='int hidden; /* must stay */'
 case "$action" in
 make)
     [ -d "$dir/unlistable/locked" ] && chmod 700 "$dir/unlistable/locked"
-    rm -rf "$dir/loop" "$dir/unlistable"
-    mkdir -p "$dir/loop/tree/sub" "$dir/unlistable/locked"
+    rm -rf "$dir/loop" "$dir/away" "$dir/unlistable"
+    mkdir -p "$dir/loop/tree/sub" "$dir/away/tree" "$dir/away/elsewhere" "$dir/unlistable/locked"
     ln -s .. "$dir/loop/tree/sub/up"
+    ln -s ../elsewhere "$dir/away/tree/far"
     printf '%s' "$locked_text" >"$dir/unlistable/locked/inside.c"
     chmod 000 "$dir/unlistable/locked"
     if [ ! -d "$dir/locale/ja_JP.UTF-8" ]; then
@@ -29,7 +30,7 @@ check)
             status=1
         fi
     fi
-    rm -rf "$dir/loop" "$dir/unlistable"
+    rm -rf "$dir/loop" "$dir/away" "$dir/unlistable"
     exit $status
     ;;
 esac

@@ -1,6 +1,7 @@
 // Faults made real by the file system itself: a read-only file that cannot be opened
 // for writing (this program runs without root's override of file modes), a folder
-// that may not be listed, and a link that loops back into its tree.
+// that may not be listed, a link that loops back into its tree and one that leads
+// out of it.
 #include "fault_check.h"
 #include "fault_run.h"
 
@@ -86,6 +87,32 @@ TEST(FaultLinks, ALinkThatLoopsBackIntoTheTreeEnds) {
     ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
     for (const std::string& path : fx.paths)
         DeleteFileA(path.c_str());
+}
+
+// Case: a link in the dropped tree that leads to a folder out of it. Only the folder
+// attribute decides what is entered, so the walk follows it and slims the files it
+// finds there; with the subfolder option off it stays out, as of any folder.
+TEST(FaultLinks, ALinkToAFolderOutOfTheTreeIsWalkedLikeAFolder) {
+    const std::string root = FixturePath("VELLISK_FAULT_FIXTURES");
+    if (root.empty() || !FileExists(root + "\\away\\tree\\far"))
+        GTEST_SKIP() << "needs the link the fixture script makes";
+    const std::string tree = root + "\\away\\tree";
+    for (bool subfolders : {false, true}) {
+        FaultRun run;
+        run.subFolders.Set(subfolders);
+        Fixture fx;
+        fx.Add(tree + "\\a.c", SourceText(53, 300));
+        fx.Add(root + "\\away\\elsewhere\\far.c", SourceText(54, 300));
+        fx.Add(root + "\\away\\beside.c", SourceText(55, 300));
+        CountCase();
+        EXPECT_EQ(run.engine.CountTargets(tree.c_str()), subfolders ? 2 : 1);
+        EXPECT_EQ(run.engine.SlimFolder(tree.c_str(), &run.progress), 0);
+        ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
+        ExpectOutcome(fx.paths[1], fx.before[1], subfolders ? Outcome::Slimmed : Outcome::Original);
+        ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
+        for (const std::string& path : fx.paths)
+            DeleteFileA(path.c_str());
+    }
 }
 
 } // namespace
