@@ -418,6 +418,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Report("the output is no subsequence of the input", in.get(), n, out.get(), result, nullptr,
                    nullptr);
     }
+    // What it made slims to itself, so that a tree can be dropped again after a batch
+    // that stopped partway, slimmed files and all.
+    if (result > 0) {
+        const int twice = Strip(out.get(), result, again.get(), none, leadBytes);
+        if (twice != result || std::memcmp(out.get(), again.get(), static_cast<size_t>(result)) != 0)
+            Report("the output slims to something else", in.get(), n, out.get(), result, nullptr, nullptr);
+    }
     // Without a slash there is no comment, so nothing may go; a UTF-16 text of odd
     // length, or of nothing but its mark, gives 0.
     if (std::memchr(in.get(), '/', static_cast<size_t>(n)) == nullptr) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 const char kAsk[] = "Vellisk: Are you sure to slim your files?";
@@ -59,6 +62,55 @@ TEST_F(DropBatch, FoldersAndFilesAreSlimmedInDropOrderWithTheRangeTheirCount) {
     EXPECT_TRUE(run.propertyGoneWhenProgressWent);
     EXPECT_TRUE(run.progressGoneAtFinal);
     EXPECT_TRUE(run.mainEnabledWhenProgressWent);
+}
+
+// Every entry under a folder, by its path below it, with the bytes of each file.
+void ListTree(const std::string& root, const std::string& below, std::map<std::string, std::string>& tree) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((root + "\\" + below + "*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE) << below;
+    do {
+        const std::string name = data.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = below + name;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            tree[path + "\\"] = "";
+            ListTree(root, path + "\\", tree);
+        } else {
+            tree[path] = ReadBytes(root + "\\" + path);
+        }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+}
+
+// No backup, no temporary copy, no second name: after a batch the tree holds the same
+// entries, and only the targets that held comments have other bytes.
+TEST_F(DropBatch, NothingIsWrittenBesideTheTargets) {
+    MakeFolder(m_dir / "src");
+    MakeFolder(m_dir / "src\\sub");
+    MakeFolder(m_dir / "src\\.git");
+    WriteBytes(m_dir / "src\\a.c", kSource);
+    WriteBytes(m_dir / "src\\plain.h", "int a;\r\n");
+    WriteBytes(m_dir / "src\\only.cpp", "/* only */");
+    WriteBytes(m_dir / "src\\empty.c", "");
+    WriteBytes(m_dir / "src\\notes.txt", kSource);
+    WriteBytes(m_dir / "src\\sub\\b.cpp", kSource);
+    WriteBytes(m_dir / "src\\.git\\hook.c", kSource);
+    WriteBytes(m_dir / "loose.h", kSource);
+    std::map<std::string, std::string> before, after;
+    ListTree(m_dir.Path(), "", before);
+
+    BatchRun run;
+    run.drop = {m_dir / "src", m_dir / "loose.h"};
+    run.Run(m_dlg);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{kAsk, kFinished}));
+    ListTree(m_dir.Path(), "", after);
+
+    std::map<std::string, std::string> expected = before;
+    for (const char* slimmed : {"src\\a.c", "src\\sub\\b.cpp", "loose.h"})
+        expected[slimmed] = kSlimmed;
+    EXPECT_EQ(after, expected);
 }
 
 TEST_F(DropBatch, NoTargetsGivesAnEmptyRangeAndFinished) {

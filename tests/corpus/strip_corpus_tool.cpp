@@ -1,6 +1,6 @@
 // Strips a list of files in one process, so that thousands of them cost one Wine
 // start. Each line of the list is "source<TAB>destination"; the destination gets
-// what the engine's transform makes of the source.
+// what the engine's transform makes of the source, which must slim to itself again.
 #include "engine/strip_comments.h"
 
 #include <cstdio>
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "strip_corpus_tool: cannot open %s\n", argv[1]);
         return 2;
     }
-    std::vector<unsigned char> in, out;
+    std::vector<unsigned char> in, out, again;
     char line[8192];
     int files = 0, failures = 0;
     while (std::fgets(line, sizeof line, list)) {
@@ -69,6 +69,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "strip_corpus_tool: cannot strip %s\n", source);
             ++failures;
             continue;
+        }
+        // A tree dropped a second time meets its slimmed files: they must stay as they are.
+        if (n > 0) {
+            out[static_cast<size_t>(n)] = 0;
+            again.assign(static_cast<size_t>(n) + 1, 0);
+            const int twice = StripComments(out.data(), n, again.data(), nullptr);
+            if (twice != n || std::memcmp(again.data(), out.data(), static_cast<size_t>(n)) != 0) {
+                std::fprintf(stderr, "strip_corpus_tool: %s slims again to other bytes\n", source);
+                ++failures;
+                continue;
+            }
         }
         ++files;
     }

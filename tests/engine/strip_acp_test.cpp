@@ -46,6 +46,9 @@ TEST(StripCommentsCodePage, ValidUtf8IsReadByteByByteUnderEveryCodePage) {
     // あ (E3 81 82) then an escaped quote: the string goes on to the line end.
     const std::string utf8 = "s = \"\xE3\x81\x82\\\"; // c\nx // d\n";
     EXPECT_EQ(Strip(utf8), "s = \"\xE3\x81\x82\\\"; // c\nx \n");
+    // With its mark, as Visual Studio saves it: the mark stays, the comments go.
+    EXPECT_EQ(Strip("\xEF\xBB\xBF#include <a//b.h> // \xE3\x81\x82\r\nint x; /* \xE3\x81\x82 */\r\n"),
+              "\xEF\xBB\xBF#include <a//b.h> \r\nint x; \r\n");
 }
 
 } // namespace

@@ -48,6 +48,28 @@ TEST_F(TreeWalkTest, SubfolderOptionOnAndOff) {
     }
 }
 
+// Each file that is no target is held open without any sharing, as a program that
+// keeps it to itself would: the walk would stop at the first one it tried to open.
+TEST_F(TreeWalkTest, FilesThatAreNoTargetsAreNeverOpened) {
+    const char* others[] = {"notes.txt", "a.hpp", "b.cc", "c.cxx", "d.cpp.bak", "Makefile"};
+    std::vector<HANDLE> held;
+    for (const char* name : others) {
+        const std::string path = dir / name;
+        WriteBytes(path, kSource);
+        held.push_back(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(held.back(), INVALID_HANDLE_VALUE) << name;
+    }
+    Source(dir / "x.c");
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), 1);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    EXPECT_EQ(log.Captions(), std::vector<std::string>{"x.c"});
+    EXPECT_TRUE(Slimmed(dir / "x.c"));
+    for (HANDLE h : held)
+        CloseHandle(h);
+    for (const char* name : others)
+        EXPECT_TRUE(Untouched(dir / name)) << name;
+}
+
 TEST_F(TreeWalkTest, NullSubfolderBoxReadsAsOff) {
     Source(dir / "x.c");
     MakeFolder(dir / "sub");

@@ -1,6 +1,7 @@
 // Faults made real by the file system itself: a read-only file that cannot be opened
-// for writing (this program runs without root's override of file modes), a folder
-// that may not be listed, and a link that loops back into its tree.
+// for writing (this program runs without root's override of file modes), a file and
+// a folder that may not be read, a link that loops back into its tree and one that leads
+// out of it.
 #include "fault_check.h"
 #include "fault_run.h"
 
@@ -40,6 +41,28 @@ TEST(FaultReadOnly, AReadOnlyFileStopsTheWalkUntouched) {
                       i < 2 ? Outcome::Slimmed : Outcome::Original);
     EXPECT_TRUE(GetFileAttributesA(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Case: a target file that its owner may not read: -1, and the walk stops there. The
+// fixture script checks afterwards that the file is unchanged.
+TEST(FaultUnreadable, AFileThatMayNotBeReadStopsTheWalkUntouched) {
+    const std::string root = FixturePath("VELLISK_FAULT_FIXTURES");
+    if (root.empty() || !FileExists(root + "\\denied\\denied.c"))
+        GTEST_SKIP() << "needs the file the fixture script makes";
+    const std::string folder = root + "\\denied";
+    const std::string denied = folder + "\\denied.c";
+    HANDLE probe =
+        CreateFileA(denied.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        GTEST_SKIP() << "the file can be read here: the test must run without root's override";
+    }
+    FaultRun run;
+    CountCase();
+    EXPECT_EQ(run.engine.CountTargets(folder.c_str()), 1);
+    EXPECT_EQ(run.engine.SlimFile(denied.c_str(), &run.progress), -1);
+    EXPECT_EQ(run.engine.SlimFolder(folder.c_str(), &run.progress), -1);
+    EXPECT_TRUE(FileExists(denied));
 }
 
 // Case: a subfolder that cannot be listed counts 0 and is passed over; its siblings
@@ -86,6 +109,32 @@ TEST(FaultLinks, ALinkThatLoopsBackIntoTheTreeEnds) {
     ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
     for (const std::string& path : fx.paths)
         DeleteFileA(path.c_str());
+}
+
+// Case: a link in the dropped tree that leads to a folder out of it. Only the folder
+// attribute decides what is entered, so the walk follows it and slims the files it
+// finds there; with the subfolder option off it stays out, as of any folder.
+TEST(FaultLinks, ALinkToAFolderOutOfTheTreeIsWalkedLikeAFolder) {
+    const std::string root = FixturePath("VELLISK_FAULT_FIXTURES");
+    if (root.empty() || !FileExists(root + "\\away\\tree\\far"))
+        GTEST_SKIP() << "needs the link the fixture script makes";
+    const std::string tree = root + "\\away\\tree";
+    for (bool subfolders : {false, true}) {
+        FaultRun run;
+        run.subFolders.Set(subfolders);
+        Fixture fx;
+        fx.Add(tree + "\\a.c", SourceText(53, 300));
+        fx.Add(root + "\\away\\elsewhere\\far.c", SourceText(54, 300));
+        fx.Add(root + "\\away\\beside.c", SourceText(55, 300));
+        CountCase();
+        EXPECT_EQ(run.engine.CountTargets(tree.c_str()), subfolders ? 2 : 1);
+        EXPECT_EQ(run.engine.SlimFolder(tree.c_str(), &run.progress), 0);
+        ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
+        ExpectOutcome(fx.paths[1], fx.before[1], subfolders ? Outcome::Slimmed : Outcome::Original);
+        ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
+        for (const std::string& path : fx.paths)
+            DeleteFileA(path.c_str());
+    }
 }
 
 } // namespace
