@@ -79,6 +79,9 @@ bool IsIdentContinue(unsigned c) {
 bool IsWordChar(unsigned c) {
     return IsIdentContinue(c) || c == '$' || c >= 0x80;
 }
+bool IsHexDigit(unsigned c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 bool IsExponent(unsigned c) {
     return c == 'e' || c == 'E' || c == 'p' || c == 'P';
 }
@@ -404,6 +407,17 @@ private:
         return b - 1;
     }
 
+    // The line end at i (IsLineEnd), at its CR or its LF, ends a line splice: a
+    // backslash and blanks come before it.
+    bool LineEndIsSplice(int i) {
+        int b = i - 1;
+        if (U(i) == kLF && b >= 0 && U(b) == kCR)
+            --b;
+        while (b >= 0 && IsBlank(U(b)))
+            --b;
+        return b >= 0 && U(b) == kBackslash;
+    }
+
     // The same on the output, whose line ends are those of the input.
     int OutSpliceStartBefore(int i) {
         const unsigned c = Out(i);
@@ -534,7 +548,11 @@ private:
         // A number's exponent sign goes on with what follows it: 1e-/**/1.
         if (IsSign(left) && (rightWord || right == '.') && k >= 1 && IsExponent(Out(k - 1)))
             return true;
-        return PunctuatorsJoin(left, right);
+        if (PunctuatorsJoin(left, right))
+            return true;
+        // Inside a '<' that no '>' closes on its line the compiler joins the name from
+        // its pieces and the blanks between them, the comment's among them.
+        return OutputEndsInHeaderName();
     }
 
     void PutBlank() {
@@ -716,7 +734,7 @@ private:
             i = Next<kGreaterStops>(i);
             if (i == kCanceled || i == m_n || U(i) == '>')
                 return i;
-            if (IsLineEnd(i) && SpliceStartBefore(i, 0, nullptr) == i)
+            if (IsLineEnd(i) && !LineEndIsSplice(i))
                 return i;
         }
         return m_n;
@@ -769,7 +787,7 @@ private:
                 continue;
             }
             if (c != kSlash) {
-                firstLine = !(IsLineEnd(j) && SpliceStartBefore(j, 0, nullptr) == j);
+                firstLine = !(IsLineEnd(j) && !LineEndIsSplice(j));
                 continue;
             }
             bool blanks = false;
@@ -944,7 +962,9 @@ private:
         if (!IsWordChar(before) && before != '.' && before != kSingleQuote && !IsSign(before) && before != kLF &&
             before != kCR)
             return false;
-        if (!IsWordChar(At(SkipSplices(quote + 1, nullptr))))
+        // Only an ASCII letter, digit or underscore goes on with a number after its
+        // quote, as clang reads it: 9'$ is a 9 and a character literal.
+        if (!IsIdentContinue(At(SkipSplices(quote + 1, nullptr))))
             return false;
         int start = quote;
         bool dollar = false;
@@ -961,7 +981,7 @@ private:
                 break;
             }
             dollar = dollar || c == '$';
-            if (IsWordChar(c) || c == '.') {
+            if (IsWordChar(c) || c == '.' || (c == kBackslash && UcnEnd(prev) > prev)) {
                 start = prev;
                 continue;
             }
@@ -989,6 +1009,12 @@ private:
                 ++p;
                 continue;
             }
+            // A universal character name goes on with a number too: 1\u00e1'x is one.
+            if (number && UcnEnd(p) > p) {
+                prev = 0;
+                p = UcnEnd(p);
+                continue;
+            }
             const unsigned next = At(SkipSplices(p + 1, nullptr));
             number = IsDigit(c) || (c == '.' && IsDigit(next));
             hex = c == '0' && (next == 'x' || next == 'X');
@@ -1001,6 +1027,20 @@ private:
             ++p;
         }
         return number;
+    }
+
+    // The end of the universal character name \uXXXX or \UXXXXXXXX at i; i when none
+    // starts there.
+    int UcnEnd(int i) const {
+        if (U(i) != kBackslash || i + 1 >= m_n || (U(i + 1) != 'u' && U(i + 1) != 'U'))
+            return i;
+        const int digits = U(i + 1) == 'u' ? 4 : 8;
+        if (m_n - (i + 2) < digits)
+            return i;
+        for (int k = i + 2; k < i + 2 + digits; ++k)
+            if (!IsHexDigit(U(k)))
+                return i;
+        return i + 2 + digits;
     }
 
     // The last index before i that is no part of a line splice, not looking below

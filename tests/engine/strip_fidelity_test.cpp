@@ -179,6 +179,16 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         // Gone, a comment over lines inside a '<' would join it to the '>' after it.
         {"#include_next <a/*\n*/->\n", "#include_next <a/*\n*/->\n"},
         {"#include <a/*\n*/b // c\n", "#include <a b \n"},
+        // A line end that ends a splice, in CR LF text too, keeps the name on its line.
+        {"#include</*\\\n>\n", "#include</*\\\n>\n"},
+        // Without a '>' on its line the compiler joins the name's pieces with the
+        // blanks between them; a comment gone leaves one.
+        {"#include<\\\n/**/*/*\n*/>\n", "#include<\\\n */*\n*/>\n"},
+        // Only an ASCII letter, digit or underscore goes on with a number after its
+        // quote; a universal character name goes on with the number before it.
+        {"9'$/* c */\n", "9'$/* c */\n"},
+        {"1\\u00e1'x'/* c */\n", "1\\u00e1'x'/* c */\n"},
+        {"1\\U000000E0'x'// c\n", "1\\U000000E0'x'// c\n"},
     };
     ExpectInBothLineEnds(cases);
 }
