@@ -71,6 +71,8 @@ LRESULT CMainDlg::OnDropFiles(UINT, WPARAM wParam, LPARAM, BOOL&) {
     }
 
     progress.Close();
+    // A failure reads as a cancel, and no file is named.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     MessageBoxA(m_hWnd, last < 0 ? "It was canceled." : "finished!", "Vellisk", MB_OK);
     return 0;
 }

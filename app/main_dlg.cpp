@@ -31,7 +31,9 @@ BOOL CMainDlg::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lP
             return TRUE;
     }
     if (message == WM_COMMAND) {
-        // Only the command id counts, never the notification code.
+        // Only the command id counts, never the notification code. Enter ends the
+        // program as Escape does.
+        // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
         const WORD id = LOWORD(wParam);
         if (id == ID_APP_ABOUT) {
             result = OnAppAbout(HIWORD(wParam), id, reinterpret_cast<HWND>(lParam), handled);
@@ -82,6 +84,7 @@ void CMainDlg::InitControls() {
 
 LRESULT CMainDlg::OnAppAbout(WORD, WORD, HWND, BOOL&) {
     // Not centred: the box stands at its template position relative to its owner.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     CSimpleDialog<IDD_ABOUTBOX, false> about;
     about.DoModal(GetActiveWindow(), 0);
     return 0;

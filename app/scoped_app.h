@@ -6,7 +6,8 @@
 #include <objbase.h>
 
 // The holders that only the application shell needs, on the same template as the
-// engine's file and search handles.
+// engine's file and search handles. They stay apart from engine/scoped_win.h so that
+// no engine source takes in COM's <objbase.h>, which the lean windows.h leaves out.
 
 struct IconHandleTraits {
     using Handle = HICON;

@@ -24,6 +24,7 @@ int CBaseFunc::GetFileName(const char* path, char* name, int nameSize) {
         return 0;
     const char* part = FileNamePart(path);
     // Without a backslash the name is left as the caller had it.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     if (part == path)
         return 1;
     if (name && nameSize > 0)

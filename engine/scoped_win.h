@@ -49,15 +49,8 @@ struct FindHandleTraits {
     static bool Close(Handle h) { return FindClose(h) != FALSE; }
 };
 
-struct WindowHandleTraits {
-    using Handle = HWND;
-    static Handle Invalid() { return nullptr; }
-    static bool Close(Handle h) { return DestroyWindow(h) != FALSE; }
-};
-
 using ScopedFile = ScopedHandle<FileHandleTraits>;
 using ScopedFind = ScopedHandle<FindHandleTraits>;
-using ScopedWindow = ScopedHandle<WindowHandleTraits>;
 
 // Runs a one-off release on every way out of a scope.
 template <typename F> class ScopeGuard {
@@ -65,13 +58,8 @@ public:
     explicit ScopeGuard(F f) : m_f(std::move(f)) {}
     ScopeGuard(const ScopeGuard&) = delete;
     ScopeGuard& operator=(const ScopeGuard&) = delete;
-    ~ScopeGuard() {
-        if (m_active)
-            m_f();
-    }
-    void Dismiss() { m_active = false; }
+    ~ScopeGuard() { m_f(); }
 
 private:
     F m_f;
-    bool m_active = true;
 };

@@ -5,6 +5,8 @@
 #include "slim_engine.h"
 #include "strip_comments.h"
 
+// Read at the moment of use, for each rewritten file.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 bool CSlimEngine::KeepTimesOn() const {
     return SendMessageA(m_hChkKeepTime, BM_GETCHECK, 0, 0) != 0;
 }
@@ -63,6 +65,9 @@ int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
     const int outLen = StripComments(g_InBuf, g_nFileSize, g_OutBuf, progress);
     if (outLen < 0)
         return -1;
+    // Nothing but comments would remain: the file stays as it is. A file without
+    // comments is still rewritten below, with the same bytes.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     if (outLen == 0)
         return 0;
     if (PollCanceled(progress))

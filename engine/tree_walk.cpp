@@ -18,6 +18,8 @@ bool EntryIsFolder(CSlimEngine& engine, const CFolderListing& listing, int i) {
 
 } // namespace
 
+// Read at the moment of use, at each subfolder.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 bool CSlimEngine::SubfoldersOn() const {
     return SendMessageA(m_hChkSubFolder, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

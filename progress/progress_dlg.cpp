@@ -62,6 +62,7 @@ void CProgressDlg::PumpMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         // Keys are dropped so that neither Escape nor Enter can end a batch.
+        // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
         if (msg.message == WM_KEYDOWN)
             continue;
         BeforeDispatch(msg);
@@ -94,6 +95,8 @@ void CProgressDlg::ShowPercent(int position) {
         span = 1;
     // 64-bit so that positions far from the lower end cannot overflow.
     const int64_t p = (static_cast<int64_t>(position) - m_nLower) * 100 / span;
+    // Cut, not rounded, and wrapped past the range's end.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     const int shown = p == 100 ? 100 : static_cast<int>(p % 100);
     char text[256];
     StringCchPrintfA(text, sizeof text, "%d%c", shown, '%');

@@ -35,6 +35,7 @@ int CProgressDlg::Create(HWND owner) {
 
 // Centred on the owner's outer rectangle, wherever that lies: the position is
 // deliberately not kept on the screen.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 void CProgressDlg::CenterOnOwner(HWND owner) {
     RECT around, self;
     GetWindowRect(owner, &around);

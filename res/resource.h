@@ -13,6 +13,7 @@
 
 // The progress window's controls; their values repeat the main dialog's, which is
 // harmless, since no code looks for them in the other dialog.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 #define IDC_CAPTION 1001
 #define IDC_PERCENT 1002
 #define IDC_PROGRESS 1003
