@@ -765,6 +765,7 @@ private:
 
     // The comment's body starts at bodyStart, after an opener that may be split.
     // One whose opener or closer the compilers read differently stays as it is.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     bool SkipBlockComment(int bodyStart, bool unclear) {
         bool firstLine = true;
         bool headerNameSeen = false;
@@ -842,6 +843,7 @@ private:
 
     // Something other than blanks follows the lone CR at cr on its line: the
     // compilers that take that CR for a line end read it as code.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     VELLISK_RARE bool CodeAfterLoneCR(int cr) {
         int i = cr + 1;
         if (i < m_loneCRChecked)
@@ -857,6 +859,7 @@ private:
     // splices the next line into the comment, as the compiler's first phase does.
     // The comment stays as it stands where the compilers would read it differently,
     // and where its removal would leave a backslash to splice its line end.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     bool SkipLineComment(int bodyStart, bool unclear) {
         bool keep = unclear || OutputEndsInBackslash();
         bool greaterSeen = false;
@@ -959,8 +962,8 @@ private:
         // Most quotes open a literal after a blank or a punctuator, which no number
         // ends in; a line end before the quote may end a splice.
         const unsigned before = quote > m_codeStart ? U(quote - 1) : 0;
-        if (!IsWordChar(before) && before != '.' && before != kSingleQuote && !IsSign(before) && before != kLF &&
-            before != kCR)
+        if (!IsWordChar(before) && before != '.' && before != kSingleQuote && !IsSign(before) &&
+            before != kLF && before != kCR)
             return false;
         // Only an ASCII letter, digit or underscore goes on with a number after its
         // quote, as clang reads it: 9'$ is a 9 and a character literal.

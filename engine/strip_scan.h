@@ -48,7 +48,8 @@ inline __m128i Broadcast(unsigned char byte) {
 
 // The bytes of v that are in the set, as a lane mask (top bit of each lane). A set
 // of one value, or of three with the fourth a repeat, takes fewer compares.
-template <bool kHigh, int kValues> inline __m128i Hits(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
+template <bool kHigh, int kValues>
+inline __m128i Hits(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
     __m128i hit = _mm_cmpeq_epi8(v, a);
     if (kValues >= 3)
         hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, c)));
@@ -128,12 +129,14 @@ inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
     if (to < 16)
         return -1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
-    const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
+    const __m128i blank =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
     const unsigned int other = ~static_cast<unsigned int>(_mm_movemask_epi8(blank)) & 0xFFFFu;
     if (other == 0)
         return -1;
-    const unsigned int backslash = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast('\\'))));
+    const unsigned int backslash =
+        static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast('\\'))));
     return backslash > (other & ~backslash) ? 1 : 0;
 #else
     (void)in;
