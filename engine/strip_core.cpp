@@ -41,8 +41,6 @@ const int kCanceled = -1;
 // its vectors or its shape at run time: the pass stops often, and briefly.
 constexpr ScanSet kCodeStops = {'/', '"', '\'', '\'', false};
 constexpr ScanSet kRawStringStops = {')', ')', ')', ')', false};
-// A block comment ends at a slash that follows an asterisk, perhaps across splices.
-constexpr ScanSet kCommentEndStops = {'/', '/', '/', '/', false};
 // On its first line a '>' may end a header name the opener stands in.
 constexpr ScanSet kCommentFirstLineStops = {'/', '>', '\n', '\r', false};
 constexpr ScanSet kGreaterStops = {'>', '\n', '\r', '\r', false};
@@ -279,6 +277,30 @@ private:
             else
                 while (at < m_nextPoll && !IsTableStop(U(at), set))
                     ++at;
+            if (at < m_nextPoll)
+                return at;
+            from = at;
+        }
+        return m_n;
+    }
+
+    // The first slash from `from` on (from > 0) that may end a block comment: right
+    // after an asterisk, or after a line end that a splice may end; m_n when there is
+    // none, or kCanceled. Slashes elsewhere in a comment's body are passed by.
+    int NextCommentEnd(int from) {
+        while (from < m_n) {
+            if (!PollAt(from))
+                return kCanceled;
+            int at = from;
+            if (Units::kSize == 1) {
+                at = FindCommentEnd(m_in, from, m_nextPoll);
+            } else {
+                for (; at < m_nextPoll; ++at) {
+                    const unsigned before = U(at - 1);
+                    if (U(at) == kSlash && (before == kStar || before == kLF || before == kCR))
+                        break;
+                }
+            }
             if (at < m_nextPoll)
                 return at;
             from = at;
@@ -772,7 +794,7 @@ private:
         int end = m_n;
         bool closed = false;
         for (int j = bodyStart; j < m_n; ++j) {
-            j = firstLine ? Next<kCommentFirstLineStops>(j) : Next<kCommentEndStops>(j);
+            j = firstLine ? Next<kCommentFirstLineStops>(j) : NextCommentEnd(j);
             if (j == kCanceled)
                 return false;
             if (j == m_n)

@@ -192,3 +192,35 @@ inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned cha
         --to;
     return to - 1;
 }
+
+// The first index in [from, to) whose byte is a slash right after an asterisk, a
+// line feed or a carriage return, where a comment may end (a splice may stand
+// between its asterisk and its slash); to when there is none. Reads in[from - 1].
+inline int FindCommentEnd(const unsigned char* in, int from, int to) {
+#ifdef VELLISK_SCAN_SSE2
+    const __m128i slash = Broadcast('/'), star = Broadcast('*'), lf = Broadcast('\n'), cr = Broadcast('\r');
+    // Comments are long: first the slashes alone, 32 bytes a step.
+    while (to - from >= 32) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v0, slash), _mm_cmpeq_epi8(v1, slash))))
+            break;
+        from += 32;
+    }
+    while (to - from >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from - 1));
+        const __m128i after =
+            _mm_or_si128(_mm_cmpeq_epi8(before, star),
+                         _mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr)));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, slash), after));
+        if (mask)
+            return from + LowestSetBit(static_cast<unsigned int>(mask));
+        from += 16;
+    }
+#endif
+    for (; from < to; ++from)
+        if (in[from] == '/' && (in[from - 1] == '*' || in[from - 1] == '\n' || in[from - 1] == '\r'))
+            break;
+    return from;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,6 +57,61 @@ TEST(StripScan, LowestSetBitOfEveryPowerOfTwo) {
     for (int bit = 0; bit < 32; ++bit) {
         EXPECT_EQ(LowestSetBit(1u << bit), bit);
         EXPECT_EQ(LowestSetBit(0xFFFFFFFFu << bit), bit);
+    }
+}
+
+TEST(StripScan, HighestSetBitOfEveryPowerOfTwo) {
+    for (int bit = 0; bit < 32; ++bit) {
+        EXPECT_EQ(HighestSetBit(1u << bit), bit);
+        EXPECT_EQ(HighestSetBit(0xFFFFFFFFu >> (31 - bit)), bit);
+    }
+}
+
+constexpr ScanSet kThreeStops = {'/', '"', '\'', '\'', false};
+constexpr ScanSet kFourHighStops = {'"', '\\', '\r', '\n', true};
+constexpr ScanSet kOneStop = {')', ')', ')', ')', false};
+
+bool IsBlankByte(unsigned char b) {
+    return b == ' ' || b == '\t' || b == '\v' || b == '\f';
+}
+
+// The searches the pass makes for its own sets, and the backward ones, against byte
+// loops, at every start and end around their 16- and 32-byte steps.
+TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
+    std::mt19937 rng(11);
+    for (int density : {2, 40, 1000}) {
+        std::vector<unsigned char> bytes(200), copy(200);
+        for (unsigned char& b : bytes) {
+            const unsigned r = rng();
+            b = r % density == 0 ? " \t/*\"')\\\r\n\x80"[r / density % 11]
+                                 : static_cast<unsigned char>('a' + r % 26);
+        }
+        const unsigned char* in = bytes.data();
+        for (int from = 1; from < 40; ++from)
+            for (int to = from; to <= static_cast<int>(bytes.size()); ++to) {
+                ASSERT_EQ(FindInSet<kThreeStops>(in, from, to), FindByteByByte(in, from, to, kThreeStops));
+                ASSERT_EQ(FindInSet<kFourHighStops>(in, from, to),
+                          FindByteByByte(in, from, to, kFourHighStops));
+                const int hit = CopyUntilInSet<kOneStop>(in, from, to, copy.data());
+                ASSERT_EQ(hit, FindByteByByte(in, from, to, kOneStop));
+                ASSERT_TRUE(std::equal(in + from, in + hit, copy.data()));
+                int end = from;
+                while (end < to && !(in[end] == '/' &&
+                                     (in[end - 1] == '*' || in[end - 1] == '\n' || in[end - 1] == '\r')))
+                    ++end;
+                ASSERT_EQ(FindCommentEnd(in, from, to), end) << "from " << from << " to " << to;
+                int last = to - 1;
+                while (last >= from && in[last] != '\n' && in[last] != '\r')
+                    --last;
+                ASSERT_EQ(FindLastOfTwo(in, from, to, '\n', '\r'), last);
+            }
+        for (int to = 0; to <= static_cast<int>(bytes.size()); ++to) {
+            int k = to - 1;
+            while (k >= 0 && k >= to - 16 && IsBlankByte(in[k]))
+                --k;
+            const int expected = to < 16 || k < to - 16 ? -1 : in[k] == '\\';
+            ASSERT_EQ(LastNonBlankIsBackslash(in, to), expected) << "to " << to;
+        }
     }
 }
 
