@@ -4,8 +4,8 @@
 # time from the committed seeds. Usage: run.sh WORK_DIR [SECONDS] [strict]
 # (script/test runs 60 s; run longer by hand). New inputs it finds go to WORK_DIR/found
 # and failing ones to WORK_DIR/crashes; fuzz/seeds is read, never written.
-# Inputs whose slimmed text clang reads otherwise are still known to occur: they are
-# counted and saved to WORK_DIR/differences, and end the run only with "strict".
+# By default an input whose slimmed text clang reads otherwise is counted and saved
+# to WORK_DIR/differences and the run goes on; with "strict" the first one ends it.
 set -euo pipefail
 
 work=$1
@@ -30,11 +30,19 @@ mode=${3:-count}
 rm -rf "$work/differences"
 mkdir -p "$work/differences"
 differences=()
-[ "$mode" = strict ] || differences=(env "VELLISK_FUZZ_DIFFERENCES=$work/differences")
+seed=()
+# A strict run, the one script/test makes, follows one fixed sequence of inputs, so
+# that a machine's speed decides only how far along it gets; a run by hand takes a
+# new sequence each time and counts what it finds.
+if [ "$mode" = strict ]; then
+    seed=(-seed=1)
+else
+    differences=(env "VELLISK_FUZZ_DIFFERENCES=$work/differences")
+fi
 
 log=$work/fuzz.log
 status=0
-"${differences[@]}" "$work/strip_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
+"${differences[@]}" "$work/strip_fuzz" "${seed[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/crashes/" "$work/found" "$here/seeds" >"$log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
 compared=$(grep -o '[0-9]* inputs compared by clang' "$log" | grep -o '^[0-9]*' || echo 0)

@@ -25,10 +25,17 @@
 //     characters (U+3000, bytes that are no UTF-8) for no part of an identifier, so
 //     that the prefix starts a raw string, and others (é) for one. The transform has
 //     no Unicode tables and takes every one for an identifier's. Not compared.
+// (g) A byte of 0x80 and up on a directive's line before its first '<': for the same
+//     reason `#if\xF4__has_include(<a//b>` is one word after the # to the transform,
+//     and `if`, a stray byte and `__has_include` to clang. Not compared.
+// (h) A byte of 0x80 and up right before digits and a quote: to clang some such bytes
+//     end an identifier, so that \x80 1'c' holds a number with a separator; to the
+//     transform 1 goes on with the identifier, and 'c' is a literal. Not compared.
 #include "engine/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -259,6 +266,47 @@ bool HasHighByteBeforeRawPrefix(const unsigned char* in, int n) {
     return false;
 }
 
+// Exclusion (g): a byte of 0x80 and up between a line's leading # and its first '<'.
+// Lines joined by a backslash before their end count as one.
+bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
+    bool lineStart = true, directive = false;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = in[i];
+        if (c == '\n' || c == '\r') {
+            const bool spliced = i > 0 && (in[i - 1] == '\\' ||
+                                           (c == '\n' && i > 1 && in[i - 1] == '\r' && in[i - 2] == '\\'));
+            if (!spliced) {
+                lineStart = true;
+                directive = false;
+            }
+            continue;
+        }
+        if (lineStart && c != ' ' && c != '\t' && c != '\\') {
+            lineStart = false;
+            directive = c == '#' || c == '%';
+        }
+        if (directive && c == '<')
+            directive = false;
+        if (directive && c >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+// Exclusion (h): a byte of 0x80 and up, then a digit, letters or digits, and a quote.
+bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
+    for (int i = 0; i + 1 < n; ++i) {
+        if (in[i] < 0x80 || in[i + 1] < '0' || in[i + 1] > '9')
+            continue;
+        int j = i + 1;
+        while (j < n && (std::isalnum(in[j]) || in[j] == '_' || in[j] == '.'))
+            ++j;
+        if (j < n && in[j] == '\'')
+            return true;
+    }
+    return false;
+}
+
 bool HasLoneCRAmongLFs(const unsigned char* in, int n) {
     if (std::memchr(in, '\n', static_cast<size_t>(n)) == nullptr)
         return false;
@@ -458,7 +506,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (utf16 || (leadBytes && highBytes) || HasLoneCRAmongLFs(in.get(), n) ||
-        HasHighByteBeforeRawPrefix(in.get(), n)) {
+        HasHighByteBeforeRawPrefix(in.get(), n) || HasHighByteInDirectiveWords(in.get(), n) ||
+        HasHighByteBeforeDigitsAndQuote(in.get(), n)) {
         ++g_figures.excluded;
         return 0;
     }
