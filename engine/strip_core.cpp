@@ -6,12 +6,16 @@
 
 // The pass's rare paths stay calls: inlined into its loop, they would cost that loop
 // registers on every step.
+// And the few small tests that every comment makes are always made in place.
 #if defined(_MSC_VER)
 #define VELLISK_RARE __declspec(noinline)
+#define VELLISK_EVERY __forceinline
 #elif defined(__GNUC__)
 #define VELLISK_RARE __attribute__((noinline))
+#define VELLISK_EVERY inline __attribute__((always_inline))
 #else
 #define VELLISK_RARE
+#define VELLISK_EVERY inline
 #endif
 
 namespace {
@@ -498,9 +502,12 @@ private:
 
     // Removing a comment here would leave a backslash before blanks, or before the
     // line end itself, which would then splice two lines.
-    bool OutputEndsInBackslash() {
+    VELLISK_EVERY bool OutputEndsInBackslash() {
         if (m_len > 0 && !IsBlank(Out(m_len - 1)))
             return Out(m_len - 1) == kBackslash;
+        // The header-name test may have just found the output's last character.
+        if (m_blankSeenLen == m_len)
+            return m_lastNonBlank >= 0 && Out(m_lastNonBlank) == kBackslash;
         if (Units::kSize == 1) {
             // Most comments follow a few blanks: the last 16 bytes tell at once.
             const int known = LastNonBlankIsBackslash(m_out, m_len);
@@ -813,6 +820,12 @@ private:
                 firstLine = !(IsLineEnd(j) && !LineEndIsSplice(j));
                 continue;
             }
+            // Most comments close with the asterisk right before the slash.
+            if (j - 1 >= bodyStart && U(j - 1) == kStar) {
+                end = j + 1;
+                closed = true;
+                break;
+            }
             bool blanks = false;
             int k = j - 1;
             for (int before; k >= bodyStart && (before = SpliceStartBefore(k, bodyStart, &blanks)) != k;)
@@ -825,7 +838,7 @@ private:
                 break;
             }
         }
-        const bool lineEndsAfter = closed && OnlyBlanksToLineEnd(end);
+        const bool lineEndsAfter = closed && (At(end) == kLF || OnlyBlanksToLineEnd(end));
         if (closed && firstLine && !lineEndsAfter) {
             const int greater = GreaterOnLine(end);
             if (greater == kCanceled)
