@@ -659,8 +659,12 @@ private:
                 m_lineState = kLineStart;
             return i + 1;
         }
-        if (IsBlank(c) || c == kBackslash)
+        // A NUL is a blank to the compilers, which drop it.
+        if (IsBlank(c) || c == 0)
             return i + 1;
+        // A splice joins the line; a backslash of no splice is a token of its own.
+        if (c == kBackslash && OutSpliceEnd(i) > i)
+            return OutSpliceEnd(i);
         switch (m_lineState) {
         case kLineStart:
             if (c == '#' || (c == '%' && i + 1 < m_len && Out(i + 1) == ':')) {

@@ -28,9 +28,10 @@
 // (g) A byte of 0x80 and up on a directive's line before its first '<': for the same
 //     reason `#if\xF4__has_include(<a//b>` is one word after the # to the transform,
 //     and `if`, a stray byte and `__has_include` to clang. Not compared.
-// (h) A byte of 0x80 and up right before digits and a quote: to clang some such bytes
-//     end an identifier, so that \x80 1'c' holds a number with a separator; to the
-//     transform 1 goes on with the identifier, and 'c' is a literal. Not compared.
+// (h) A byte of 0x80 and up in a run of digits and letters right before a quote: to
+//     clang some such bytes end an identifier or a number, so that \x80 1'c' holds a
+//     number with a separator and 1\xA0'2 a number and a literal; to the transform
+//     they go on with the identifier or the number. Not compared.
 #include "engine/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
@@ -293,15 +294,19 @@ bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
     return false;
 }
 
-// Exclusion (h): a byte of 0x80 and up, then a digit, letters or digits, and a quote.
+// Exclusion (h): a quote after a run of letters, digits, dots and bytes of 0x80 and
+// up that holds both a digit and such a byte.
 bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
-    for (int i = 0; i + 1 < n; ++i) {
-        if (in[i] < 0x80 || in[i + 1] < '0' || in[i + 1] > '9')
+    for (int q = 1; q < n; ++q) {
+        if (in[q] != '\'')
             continue;
-        int j = i + 1;
-        while (j < n && (std::isalnum(in[j]) || in[j] == '_' || in[j] == '.'))
-            ++j;
-        if (j < n && in[j] == '\'')
+        bool digit = false, high = false;
+        for (int j = q - 1; j >= 0 && (std::isalnum(in[j]) || in[j] == '_' || in[j] == '.' || in[j] >= 0x80);
+             --j) {
+            digit = digit || std::isdigit(in[j]);
+            high = high || in[j] >= 0x80;
+        }
+        if (digit && high)
             return true;
     }
     return false;
