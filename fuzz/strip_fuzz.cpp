@@ -295,13 +295,15 @@ bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
 }
 
 // Exclusion (h): a quote after a run of letters, digits, dots and bytes of 0x80 and
-// up that holds both a digit and such a byte.
+// up, splices (with their blanks) among them, that holds both a digit and such a byte.
 bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
     for (int q = 1; q < n; ++q) {
         if (in[q] != '\'')
             continue;
         bool digit = false, high = false;
-        for (int j = q - 1; j >= 0 && (std::isalnum(in[j]) || in[j] == '_' || in[j] == '.' || in[j] >= 0x80);
+        for (int j = q - 1;
+             j >= 0 && (std::isalnum(in[j]) || in[j] == '_' || in[j] == '.' || in[j] >= 0x80 ||
+                        in[j] == '\\' || in[j] == '\n' || in[j] == '\r' || in[j] == ' ' || in[j] == '\t');
              --j) {
             digit = digit || std::isdigit(in[j]);
             high = high || in[j] >= 0x80;
