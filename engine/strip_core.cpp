@@ -965,6 +965,10 @@ private:
             Copy(1);
             m_quote = 0;
             EndOfSpecial(m_pos);
+            // Inside a header name a quote opens no literal: <">"// is a name and a string.
+            const int greater = FirstGreater(m_literalOpen + 1, m_pos - 1);
+            if (greater >= 0)
+                EndHeaderNameInLiteral(greater);
         } else if (IsLineEnd(m_pos)) {
             m_quote = 0;
             EndOfSpecial(m_pos);
@@ -990,8 +994,40 @@ private:
     // A single quote inside a number such as 1'000 or 0x7FFF'FFFF separates digits.
     void OpenCharOrSeparator() {
         if (!IsDigitSeparator(m_pos))
-            m_quote = kSingleQuote;
+            OpenLiteral(kSingleQuote);
         Copy(1);
+    }
+
+    void OpenLiteral(unsigned quote) {
+        m_quote = quote;
+        m_literalOpen = m_pos;
+        m_literalOut = m_len;
+    }
+
+    // The literal that just closed at m_pos - 1 was none where its opening quote stood
+    // in a header name: the name ran to its first '>', and the pass goes on after it.
+    VELLISK_RARE void EndHeaderNameInLiteral(int greater) {
+        const int len = m_len;
+        m_len = m_literalOut;
+        const bool inName = OutputEndsInHeaderName();
+        m_len = len;
+        if (!inName)
+            return;
+        m_len = m_literalOut + (greater + 1 - m_literalOpen);
+        m_pos = greater + 1;
+        EndOfSpecial(m_pos);
+    }
+
+    // The first '>' in [from, to), or -1.
+    int FirstGreater(int from, int to) const {
+        if (Units::kSize == 1) {
+            const void* at = std::memchr(m_in + from, '>', static_cast<size_t>(to - from));
+            return at ? static_cast<int>(static_cast<const unsigned char*>(at) - m_in) : -1;
+        }
+        for (; from < to; ++from)
+            if (U(from) == '>')
+                return from;
+        return -1;
     }
 
     // Walks back over what can belong to one preprocessing number, then lexes that
@@ -1096,7 +1132,7 @@ private:
 
     bool OpenString() {
         if (!StartsRawString(m_pos)) {
-            m_quote = kDoubleQuote;
+            OpenLiteral(kDoubleQuote);
             Copy(1);
             return true;
         }
@@ -1188,8 +1224,19 @@ private:
                 break;
             }
         }
+        const int quote = m_pos;
+        m_literalOpen = m_pos;
+        m_literalOut = m_len;
         Copy(end - m_pos);
         EndOfSpecial(m_pos);
+        // A '>' before the raw string's first line end ends a header name its quote
+        // stood in.
+        int greater = FirstGreater(quote + 1, end);
+        for (int k = quote + 1; greater >= 0 && k < greater; ++k)
+            if (IsLineEnd(k) && !LineEndIsSplice(k))
+                greater = -1;
+        if (greater >= 0)
+            EndHeaderNameInLiteral(greater);
         return true;
     }
 
@@ -1204,6 +1251,9 @@ private:
     unsigned m_quote = 0;
     // Comments that start before here stay as they are.
     int m_keepCommentsBefore = 0;
+    // Where the open literal's quote stands, in the input and in the output.
+    int m_literalOpen = 0;
+    int m_literalOut = 0;
     // The output's last line, followed up to m_lineScanned.
     LineState m_lineState = kLineStart;
     bool m_lineInCondition = false;

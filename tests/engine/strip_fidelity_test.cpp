@@ -179,6 +179,10 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         // Gone, a comment over lines inside a '<' would join it to the '>' after it.
         {"#include_next <a/*\n*/->\n", "#include_next <a/*\n*/->\n"},
         {"#include <a/*\n*/b // c\n", "#include <a b \n"},
+        // A quote inside a header name opens no literal: the name ends at its '>'.
+        {"#include <\">\"// c\n", "#include <\">\"// c\n"},
+        {"#include <R\"(>)\"// c\n", "#include <R\"(>)\"// c\n"},
+        {"x = a<\">\"; // c\n", "x = a<\">\"; \n"},
         // A backslash of no splice is a token: the # after it starts no directive.
         {"\\/**/#include <a//b>\n", "\\ #include <a\n"},
         // A line end that ends a splice, in CR LF text too, keeps the name on its line.
