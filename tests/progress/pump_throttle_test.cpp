@@ -21,11 +21,13 @@ TEST(PumpThrottle, PumpsAtOnceThenOnlyAfterTheInterval) {
     progress.m_hDlg = window.Get();
     WPARAM tag = 0;
 
+    // The interval runs from the first pump's start: a first pump slowed past it
+    // (a loaded machine) lets the second pump take the queue, rightly.
+    const DWORD before = GetTickCount();
     ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP, 1, 0));
     progress.PumpMessages();
     EXPECT_FALSE(TakeThreadMessage(&tag)) << "the first pump must empty the queue";
 
-    const DWORD before = GetTickCount();
     ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP, 2, 0));
     progress.PumpMessages();
     const bool withinInterval = GetTickCount() - before < 5;
