@@ -48,6 +48,9 @@ constexpr ScanSet kRawStringStops = {')', ')', ')', ')', false};
 // On its first line a '>' may end a header name the opener stands in.
 constexpr ScanSet kCommentFirstLineStops = {'/', '>', '\n', '\r', false};
 constexpr ScanSet kGreaterStops = {'>', '\n', '\r', '\r', false};
+constexpr ScanSet kGreaterOnlyStops = {'>', '>', '>', '>', false};
+constexpr ScanSet kLFStops = {'\n', '\n', '\n', '\n', false};
+constexpr ScanSet kCRStops = {'\r', '\r', '\r', '\r', false};
 constexpr ScanSet kQuoteStops = {'"', '"', '"', '"', false};
 // Inside a literal: its quote, an escape, a line end, and, in a double-byte code
 // page, any byte that may open a double-byte character.
@@ -226,6 +229,8 @@ public:
             if (!going)
                 return -1;
         }
+        if (LoneCRsWouldEndLines())
+            return 0;
         return m_len;
     }
 
@@ -233,7 +238,8 @@ private:
     // Where the output's last line stands on the way to a header name: at its start,
     // after its # (or %:), after a directive that takes a header name, inside an #if
     // or #elif, after __has_include there, after its parenthesis, inside the name's
-    // <...>, or on a line where none can come.
+    // <...>, inside a <...> that a comment kept over lines has made the compiler read
+    // as pieces, or on a line where none can come.
     enum LineState {
         kLineStart,
         kLineName,
@@ -242,6 +248,7 @@ private:
         kLineHasInclude,
         kLineHasIncludeParen,
         kLineHeaderName,
+        kLineNamePieces,
         kLineOther
     };
 
@@ -347,9 +354,13 @@ private:
         return m_lead ? Next<kLineCommentGreaterLeadStops>(from) : Next<kLineCommentGreaterStops>(from);
     }
 
+    // Most copies are a quote or a slash: a library call would cost more than they.
     void Copy(int count) {
-        std::memcpy(m_out + m_len * Units::kSize, m_in + m_pos * Units::kSize,
-                    static_cast<size_t>(count * Units::kSize));
+        if (count == 1)
+            Units::Put(m_out, m_len, U(m_pos));
+        else
+            std::memcpy(m_out + m_len * Units::kSize, m_in + m_pos * Units::kSize,
+                        static_cast<size_t>(count * Units::kSize));
         m_len += count;
         m_pos += count;
     }
@@ -371,7 +382,24 @@ private:
         return m_hasLF;
     }
 
-    bool IsLineEnd(int i) {
+    // Gone with the comments, the text's last line feeds would make its lone CRs line
+    // ends, and the slimmed text would read otherwise: it stays as it is.
+    VELLISK_RARE bool LoneCRsWouldEndLines() {
+        return m_len > 0 && !OutputHas<kLFStops>(kLF) && HasLF() && OutputHas<kCRStops>(kCR);
+    }
+
+    // Most outputs have a line feed on their first line: the vector search, where a
+    // library call could go byte by byte.
+    template <const ScanSet& set> bool OutputHas(unsigned unit) const {
+        if (Units::kSize == 1)
+            return FindInSet<set>(m_out, 0, m_len) < m_len;
+        for (int i = 0; i < m_len; ++i)
+            if (Out(i) == unit)
+                return true;
+        return false;
+    }
+
+    VELLISK_EVERY bool IsLineEnd(int i) {
         const unsigned c = U(i);
         if (c == kLF)
             return true;
@@ -581,7 +609,7 @@ private:
             return true;
         // Inside a '<' that no '>' closes on its line the compiler joins the name from
         // its pieces and the blanks between them, the comment's among them.
-        return OutputEndsInHeaderName();
+        return OutputEndsInNamePieces();
     }
 
     void PutBlank() {
@@ -605,12 +633,25 @@ private:
     // the name's '<' and before a '>'. The output's last line is followed as it
     // grows, so that no stretch of it is looked at more than twice.
     bool OutputEndsInHeaderName() {
-        // Most comments start their line, after blanks at most, where no name can be.
-        const int k = LastNonBlank();
-        if (k < 0 || ((Out(k) == kLF || Out(k) == kCR) && OutSpliceStartBefore(k) == k))
+        if (OutputLineIsBlank())
             return false;
         FollowOutputLine();
         return m_lineState == kLineHeaderName;
+    }
+
+    // Whether the output ends inside a '<' whose name the compiler joins from its
+    // pieces and the blanks between them: one that no '>' closes on its line.
+    bool OutputEndsInNamePieces() {
+        if (OutputLineIsBlank())
+            return false;
+        FollowOutputLine();
+        return m_lineState == kLineHeaderName || m_lineState == kLineNamePieces;
+    }
+
+    // Most comments start their line, after blanks at most, where no name can be.
+    bool OutputLineIsBlank() {
+        const int k = LastNonBlank();
+        return k < 0 || ((Out(k) == kLF || Out(k) == kCR) && OutSpliceStartBefore(k) == k);
     }
 
     VELLISK_RARE void FollowOutputLine() {
@@ -646,6 +687,21 @@ private:
     // neither starts nor ends a directive's line, so the line's state passes it by.
     VELLISK_RARE void CopyComment(int end) {
         FollowOutputLine();
+        // Kept over lines inside a '<', the comment leaves the name no '>' on the line
+        // it opened on: the compiler reads what follows as pieces, comments as blanks.
+        // The comments after it on its line stay too, so that the '>' that kept it
+        // stays, and the file slims to itself again.
+        if (m_lineState == kLineHeaderName)
+            for (int k = m_pos; k < end; ++k)
+                if (IsLineEnd(k) && !LineEndIsSplice(k)) {
+                    m_lineState = kLineNamePieces;
+                    int lineEnd = end;
+                    while (lineEnd < m_n && !(IsLineEnd(lineEnd) && !LineEndIsSplice(lineEnd)))
+                        ++lineEnd;
+                    if (lineEnd > m_keepCommentsBefore)
+                        m_keepCommentsBefore = lineEnd;
+                    break;
+                }
         Copy(end - m_pos);
         m_lineScanned = m_len;
         EndOfSpecial(m_pos);
@@ -704,6 +760,7 @@ private:
             m_lineInCondition = true;
             return c == '<' ? i + 1 : i;
         case kLineHeaderName:
+        case kLineNamePieces:
             if (c == '>')
                 m_lineState = m_lineInCondition ? kLineCondition : kLineOther;
             return i + 1;
@@ -800,7 +857,10 @@ private:
     // One whose opener or closer the compilers read differently stays as it is.
     // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     bool SkipBlockComment(int bodyStart, bool unclear) {
-        bool firstLine = true;
+        // A comment that starts its line, after blanks at most, stands where no header
+        // name can be and after no token it could join: only its end is looked for.
+        const bool lineStart = OutputLineIsBlank();
+        bool firstLine = !lineStart;
         bool headerNameSeen = false;
         int end = m_n;
         bool closed = false;
@@ -841,6 +901,16 @@ private:
                 unclear = unclear || blanks;
                 break;
             }
+        }
+        if (lineStart) {
+            if (unclear) {
+                CopyComment(end);
+                return true;
+            }
+            m_pos = end;
+            if (closed)
+                EndOfSpecial(m_pos);
+            return true;
         }
         const bool lineEndsAfter = closed && (At(end) == kLF || OnlyBlanksToLineEnd(end));
         if (closed && firstLine && !lineEndsAfter) {
@@ -921,6 +991,13 @@ private:
                 continue;
             }
             if (IsLineEnd(at)) {
+                // Most comments end in a character that splices nothing; before an
+                // empty body stands the opener's slash.
+                const unsigned last = U(at - 1);
+                if (last != kBackslash && !IsBlank(last)) {
+                    end = at;
+                    break;
+                }
                 int k = at - 1;
                 while (k >= bodyStart && IsBlank(U(k)))
                     --k;
@@ -1020,9 +1097,10 @@ private:
 
     // The first '>' in [from, to), or -1.
     int FirstGreater(int from, int to) const {
+        // Every literal's body is looked at, and most are short: no library call.
         if (Units::kSize == 1) {
-            const void* at = std::memchr(m_in + from, '>', static_cast<size_t>(to - from));
-            return at ? static_cast<int>(static_cast<const unsigned char*>(at) - m_in) : -1;
+            const int at = FindInSet<kGreaterOnlyStops>(m_in, from, to);
+            return at < to ? at : -1;
         }
         for (; from < to; ++from)
             if (U(from) == '>')

@@ -190,6 +190,10 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         // Without a '>' on its line the compiler joins the name's pieces with the
         // blanks between them; a comment gone leaves one.
         {"#include<\\\n/**/*/*\n*/>\n", "#include<\\\n */*\n*/>\n"},
+        // A comment kept over lines inside a '<' leaves the rest of the name as pieces,
+        // and the comments after it on its line stay with the '>' that kept it.
+        {"#include</*\n*//*>*//\n", "#include</*\n*//*>*//\n"},
+        {"#include</*\n*///>\n", "#include</*\n*///>\n"},
         // Only an ASCII letter, digit or underscore goes on with a number after its
         // quote; a universal character name goes on with the number before it.
         {"9'$/* c */\n", "9'$/* c */\n"},

@@ -55,6 +55,10 @@ TEST(StripRules, LineEnds) {
         {"a // x\rb // y\rc", "a \rb \rc"},
         {"x = 1; // c\r", "x = 1; \r"},
         {"a /* x\r y */ b // z\r", "a  b \r"},
+        // Where the comments hold the text's only LFs, their going would make its lone
+        // CRs line ends, here turning /* into a comment: the text stays as it is (0).
+        {"\"a\r/*\" /* c\n*/", ""},
+        {"\"a\r/*\" /* c\n*/\n", "\"a\r/*\" \n"},
     };
     ExpectAll(cases);
 }
