@@ -384,6 +384,7 @@ private:
 
     // Gone with the comments, the text's last line feeds would make its lone CRs line
     // ends, and the slimmed text would read otherwise: it stays as it is.
+    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     VELLISK_RARE bool LoneCRsWouldEndLines() {
         return m_len > 0 && !OutputHas<kLFStops>(kLF) && HasLF() && OutputHas<kCRStops>(kCR);
     }

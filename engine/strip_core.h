@@ -26,7 +26,8 @@ typedef unsigned char LeadByteTable[256];
 // leadBytes is null for a byte-by-byte scan (UTF-8 and single-byte code pages); a
 // UTF-16 text ignores it.
 // Returns the number of bytes written, 0 when nothing but comments (and a mark)
-// would remain, or -1 when the poll asked to stop.
+// would remain or when the text stays as it is (a lone CR whose reading the
+// comments' line feeds decide), or -1 when the poll asked to stop.
 // Reads nothing at or beyond in[n] and allocates nothing. Bytes of out past the
 // result may have been used as scratch.
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
