@@ -1036,20 +1036,22 @@ private:
     bool StepInsideLiteral() {
         if (!CopyInsideLiteral())
             return false;
-        if (m_pos == m_n)
+        if (m_pos == m_n) {
+            m_quote = 0;
+            EndHeaderNameBefore(m_n);
             return true;
+        }
         const unsigned b = U(m_pos);
         if (b == m_quote) {
             Copy(1);
             m_quote = 0;
             EndOfSpecial(m_pos);
             // Inside a header name a quote opens no literal: <">"// is a name and a string.
-            const int greater = FirstGreater(m_literalOpen + 1, m_pos - 1);
-            if (greater >= 0)
-                EndHeaderNameInLiteral(greater);
+            EndHeaderNameBefore(m_pos - 1);
         } else if (IsLineEnd(m_pos)) {
             m_quote = 0;
             EndOfSpecial(m_pos);
+            EndHeaderNameBefore(m_pos);
         } else if (b == kBackslash) {
             int end = SpliceEnd(m_pos);
             if (end > m_pos) {
@@ -1084,6 +1086,22 @@ private:
 
     // The literal that just closed at m_pos - 1 was none where its opening quote stood
     // in a header name: the name ran to its first '>', and the pass goes on after it.
+    // The same for the stretch from the literal's quote up to `to`, however the literal
+    // ended (its quote, its line end, the end of the text): the name's '>' is the
+    // stretch's first, on the quote's line.
+    void EndHeaderNameBefore(int to) {
+        const int greater = FirstGreater(m_literalOpen + 1, to);
+        if (greater >= 0)
+            EndHeaderNameOnLine(greater);
+    }
+
+    VELLISK_RARE void EndHeaderNameOnLine(int greater) {
+        for (int k = m_literalOpen + 1; k < greater; ++k)
+            if (IsLineEnd(k) && !LineEndIsSplice(k))
+                return;
+        EndHeaderNameInLiteral(greater);
+    }
+
     VELLISK_RARE void EndHeaderNameInLiteral(int greater) {
         const int len = m_len;
         m_len = m_literalOut;
@@ -1230,8 +1248,11 @@ private:
         const int quote = Next<kQuoteStops>(m_pos + 1);
         if (quote == kCanceled)
             return false;
+        m_literalOpen = m_pos;
+        m_literalOut = m_len;
         Copy((quote < m_n ? quote + 1 : m_n) - m_pos);
         EndOfSpecial(m_pos);
+        EndHeaderNameBefore(m_pos);
         return true;
     }
 
@@ -1303,19 +1324,13 @@ private:
                 break;
             }
         }
-        const int quote = m_pos;
         m_literalOpen = m_pos;
         m_literalOut = m_len;
         Copy(end - m_pos);
         EndOfSpecial(m_pos);
         // A '>' before the raw string's first line end ends a header name its quote
         // stood in.
-        int greater = FirstGreater(quote + 1, end);
-        for (int k = quote + 1; greater >= 0 && k < greater; ++k)
-            if (IsLineEnd(k) && !LineEndIsSplice(k))
-                greater = -1;
-        if (greater >= 0)
-            EndHeaderNameInLiteral(greater);
+        EndHeaderNameBefore(end);
         return true;
     }
 

@@ -183,6 +183,11 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"#include <\">\"// c\n", "#include <\">\"// c\n"},
         {"#include <R\"(>)\"// c\n", "#include <R\"(>)\"// c\n"},
         {"x = a<\">\"; // c\n", "x = a<\">\"; \n"},
+        // However what looked like a literal ends: at its line end, at the end of the
+        // text, or as a raw prefix's run to the next quote.
+        {"#include <'>/*\n/**/x\n", "#include <'>x\n"},
+        {"#include <'>//c", "#include <'>"},
+        {"#include <R\"\\>/*\n\"/**/x\n", "#include <R\"\\>x\n"},
         // A backslash of no splice is a token: the # after it starts no directive.
         {"\\/**/#include <a//b>\n", "\\ #include <a\n"},
         // A line end that ends a splice, in CR LF text too, keeps the name on its line.
