@@ -1089,7 +1089,7 @@ private:
     // The same for the stretch from the literal's quote up to `to`, however the literal
     // ended (its quote, its line end, the end of the text): the name's '>' is the
     // stretch's first, on the quote's line.
-    void EndHeaderNameBefore(int to) {
+    VELLISK_EVERY void EndHeaderNameBefore(int to) {
         const int greater = FirstGreater(m_literalOpen + 1, to);
         if (greater >= 0)
             EndHeaderNameOnLine(greater);
