@@ -25,9 +25,10 @@
 //     characters (U+3000, bytes that are no UTF-8) for no part of an identifier, so
 //     that the prefix starts a raw string, and others (é) for one. The transform has
 //     no Unicode tables and takes every one for an identifier's. Not compared.
-// (g) A byte of 0x80 and up on a directive's line before its first '<': for the same
+// (g) A byte of 0x80 and up on a directive's line before a '<' on it: for the same
 //     reason `#if\xF4__has_include(<a//b>` is one word after the # to the transform,
-//     and `if`, a stray byte and `__has_include` to clang. Not compared.
+//     and `if`, a stray byte and `__has_include` to clang, and so is the word after
+//     an operator in `#if<\xA0__has_include(<//>`. Not compared.
 // (h) A byte of 0x80 and up in a run of digits and letters right before a quote: to
 //     clang some such bytes end an identifier or a number, so that \x80 1'c' holds a
 //     number with a separator and 1\xA0'2 a number and a literal; to the transform
@@ -267,18 +268,22 @@ bool HasHighByteBeforeRawPrefix(const unsigned char* in, int n) {
     return false;
 }
 
-// Exclusion (g): a byte of 0x80 and up between a line's leading # and its first '<'.
-// Lines joined by a backslash before their end count as one.
+// Exclusion (g): a byte of 0x80 and up after a line's leading #, and a '<' after it on
+// the line. Lines joined by a backslash (and blanks) before their end count as one.
 bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
-    bool lineStart = true, directive = false;
+    bool lineStart = true, directive = false, high = false;
     for (int i = 0; i < n; ++i) {
         const unsigned char c = in[i];
         if (c == '\n' || c == '\r') {
-            const bool spliced = i > 0 && (in[i - 1] == '\\' ||
-                                           (c == '\n' && i > 1 && in[i - 1] == '\r' && in[i - 2] == '\\'));
+            // A backslash, blanks at most, and the line end: a splice.
+            int b = c == '\n' && i > 0 && in[i - 1] == '\r' ? i - 2 : i - 1;
+            while (b >= 0 && (in[b] == ' ' || in[b] == '\t' || in[b] == '\v' || in[b] == '\f'))
+                --b;
+            const bool spliced = b >= 0 && in[b] == '\\';
             if (!spliced) {
                 lineStart = true;
                 directive = false;
+                high = false;
             }
             continue;
         }
@@ -286,9 +291,9 @@ bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
             lineStart = false;
             directive = c == '#' || c == '%';
         }
-        if (directive && c == '<')
-            directive = false;
         if (directive && c >= 0x80)
+            high = true;
+        if (high && c == '<')
             return true;
     }
     return false;
