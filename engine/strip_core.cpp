@@ -386,16 +386,16 @@ private:
     // ends, and the slimmed text would read otherwise: it stays as it is.
     // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     VELLISK_RARE bool LoneCRsWouldEndLines() {
-        return m_len > 0 && !OutputHas<kLFStops>(kLF) && HasLF() && OutputHas<kCRStops>(kCR);
+        return m_len > 0 && !OutputHas<kLFStops>() && HasLF() && OutputHas<kCRStops>();
     }
 
     // Most outputs have a line feed on their first line: the vector search, where a
     // library call could go byte by byte.
-    template <const ScanSet& set> bool OutputHas(unsigned unit) const {
+    template <const ScanSet& set> bool OutputHas() const {
         if (Units::kSize == 1)
             return FindInSet<set>(m_out, 0, m_len) < m_len;
         for (int i = 0; i < m_len; ++i)
-            if (Out(i) == unit)
+            if (Out(i) == set.a)
                 return true;
         return false;
     }
@@ -1084,11 +1084,10 @@ private:
         m_literalOut = m_len;
     }
 
-    // The literal that just closed at m_pos - 1 was none where its opening quote stood
-    // in a header name: the name ran to its first '>', and the pass goes on after it.
-    // The same for the stretch from the literal's quote up to `to`, however the literal
-    // ended (its quote, its line end, the end of the text): the name's '>' is the
-    // stretch's first, on the quote's line.
+    // What looked like a literal, from its quote up to `to`, was none where that quote
+    // stood in a header name, however it ended (its quote, its line end, the end of the
+    // text): the name ran to the stretch's first '>' on the quote's line, and the pass
+    // goes on after it.
     VELLISK_EVERY void EndHeaderNameBefore(int to) {
         const int greater = FirstGreater(m_literalOpen + 1, to);
         if (greater >= 0)
