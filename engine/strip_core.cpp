@@ -1280,11 +1280,12 @@ private:
             return true;
         if (U(before) == kSingleQuote)
             return m_codeStart == before + 1;
-        // After a dot the prefix may go on with a number: 1.R"x" is 1.R and "x".
-        if (U(before) == '.') {
+        // After a dot or a sign the prefix may go on with a number: 1.R"x" is 1.R and
+        // "x", and 1e+R"x" is 1e+R and "x".
+        if (U(before) == '.' || IsSign(U(before))) {
             int start = before;
             for (int prev; (prev = BeforeSplices(start, m_codeStart)) >= m_codeStart &&
-                           (IsWordChar(U(prev)) || U(prev) == '.');)
+                           (IsWordChar(U(prev)) || U(prev) == '.' || IsSign(U(prev)));)
                 start = prev;
             return !NumberOpenAt(start, p);
         }

@@ -157,6 +157,10 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"1'R\"( \" )\" // c\n", "1'R\"( \" )\" // c\n"},
         {"1.1.R\"( \" )\" // c\n", "1.1.R\"( \" )\" // c\n"},
         {"a.R\"( \" )\" // c\n", "a.R\"( \" )\" \n"},
+        // So does an R after an exponent's sign; after a plus in an expression, a raw
+        // string starts.
+        {"1e+R\"( \" )\" // c\n", "1e+R\"( \" )\" // c\n"},
+        {"x+R\"( \" )\" // c\n", "x+R\"( \" )\" \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
         {"$1'2//x\n", "$1'2//x\n"},
         {"1'2b$a1'2*//c\n", "1'2b$a1'2*//c\n"},
