@@ -33,6 +33,10 @@
 //     clang some such bytes end an identifier or a number, so that \x80 1'c' holds a
 //     number with a separator and 1\xA0'2 a number and a literal; to the transform
 //     they go on with the identifier or the number. Not compared.
+// (i) A NUL between a backslash and a line end: clang's search for a block comment's
+//     end takes it for a blank there, and then lets the opener's own asterisk close
+//     the comment (`/*\<NUL><LF>/y` leaves `y`), while its splicing does not. The
+//     transform takes no NUL for a blank in a splice. Not compared.
 #include "engine/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
@@ -319,6 +323,21 @@ bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
     return false;
 }
 
+// Exclusion (i): a backslash, then blanks and at least one NUL, then a line end.
+bool HasNulInSplice(const unsigned char* in, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (in[i] != '\\')
+            continue;
+        bool nul = false;
+        int j = i + 1;
+        for (; j < n && (in[j] == 0 || in[j] == ' ' || in[j] == '\t' || in[j] == '\v' || in[j] == '\f'); ++j)
+            nul = nul || in[j] == 0;
+        if (nul && j < n && (in[j] == '\n' || in[j] == '\r'))
+            return true;
+    }
+    return false;
+}
+
 bool HasLoneCRAmongLFs(const unsigned char* in, int n) {
     if (std::memchr(in, '\n', static_cast<size_t>(n)) == nullptr)
         return false;
@@ -519,7 +538,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (utf16 || (leadBytes && highBytes) || HasLoneCRAmongLFs(in.get(), n) ||
         HasHighByteBeforeRawPrefix(in.get(), n) || HasHighByteInDirectiveWords(in.get(), n) ||
-        HasHighByteBeforeDigitsAndQuote(in.get(), n)) {
+        HasHighByteBeforeDigitsAndQuote(in.get(), n) || HasNulInSplice(in.get(), n)) {
         ++g_figures.excluded;
         return 0;
     }
