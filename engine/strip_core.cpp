@@ -633,20 +633,22 @@ private:
     // #include_next or #import, or of #if or #elif inside __has_include(...), after
     // the name's '<' and before a '>'. The output's last line is followed as it
     // grows, so that no stretch of it is looked at more than twice.
-    bool OutputEndsInHeaderName() {
-        if (OutputLineIsBlank())
-            return false;
-        FollowOutputLine();
-        return m_lineState == kLineHeaderName;
-    }
+    bool OutputEndsInHeaderName() { return OutputLineState() == kLineHeaderName; }
 
     // Whether the output ends inside a '<' whose name the compiler joins from its
     // pieces and the blanks between them: one that no '>' closes on its line.
     bool OutputEndsInNamePieces() {
+        const LineState state = OutputLineState();
+        return state == kLineHeaderName || state == kLineNamePieces;
+    }
+
+    // The output's last line's state, followed up to the output's end; a line blank
+    // so far is one where no name can be yet.
+    LineState OutputLineState() {
         if (OutputLineIsBlank())
-            return false;
+            return kLineOther;
         FollowOutputLine();
-        return m_lineState == kLineHeaderName || m_lineState == kLineNamePieces;
+        return m_lineState;
     }
 
     // Most comments start their line, after blanks at most, where no name can be.
