@@ -18,6 +18,15 @@
 #define VELLISK_EVERY inline
 #endif
 
+// The pass's own functions assume the stack alignment that SSE values want, which
+// with GCC on i686 spares the loop its frame register (built with -mno-stackrealign).
+// Its entry points make it so, whatever alignment their caller keeps.
+#if defined(__GNUC__) && defined(__i386__)
+#define VELLISK_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define VELLISK_ENTRY
+#endif
+
 namespace {
 
 const unsigned kSlash = '/';
@@ -1401,8 +1410,8 @@ int StripUtf16(const unsigned char* in, int n, unsigned char* out, const CancelP
 
 } // namespace
 
-int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
-                      const LeadByteTable* leadBytes) {
+VELLISK_ENTRY int StripCommentsCore(const unsigned char* in, int n, unsigned char* out,
+                                    const CancelPoll& poll, const LeadByteTable* leadBytes) {
     if (!in || !out || n <= 0)
         return 0;
     if (StartsWithUtf16Mark(in, n))
@@ -1411,11 +1420,11 @@ int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const 
     return Scanner<ByteUnits>(in, n, out, poll, leadBytes).Run();
 }
 
-bool StartsWithUtf16Mark(const unsigned char* in, int n) {
+VELLISK_ENTRY bool StartsWithUtf16Mark(const unsigned char* in, int n) {
     return n >= 2 && ((in[0] == 0xFF && in[1] == 0xFE) || (in[0] == 0xFE && in[1] == 0xFF));
 }
 
-bool IsValidUtf8(const unsigned char* in, int n) {
+VELLISK_ENTRY bool IsValidUtf8(const unsigned char* in, int n) {
     int i = 0;
     while (i < n) {
         const unsigned char b = in[i];
