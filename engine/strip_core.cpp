@@ -660,7 +660,20 @@ private:
         return m_lineState;
     }
 
-    // Most comments start their line, after blanks at most, where no name can be.
+    // Most comments start their line, after blanks at most, where no name can be, and
+    // most of those right after its line feed: two or three bytes tell, without the
+    // look back over blanks.
+    VELLISK_EVERY bool OutputLineIsBlankAtOpener() {
+        if (m_len >= 3 && Out(m_len - 1) == kLF) {
+            unsigned before = Out(m_len - 2);
+            if (before == kCR)
+                before = Out(m_len - 3);
+            if (before != kBackslash && before != kCR && !IsBlank(before))
+                return true;
+        }
+        return OutputLineIsBlank();
+    }
+
     bool OutputLineIsBlank() {
         const int k = LastNonBlank();
         return k < 0 || ((Out(k) == kLF || Out(k) == kCR) && OutSpliceStartBefore(k) == k);
@@ -871,7 +884,7 @@ private:
     bool SkipBlockComment(int bodyStart, bool unclear) {
         // A comment that starts its line, after blanks at most, stands where no header
         // name can be and after no token it could join: only its end is looked for.
-        const bool lineStart = OutputLineIsBlank();
+        const bool lineStart = OutputLineIsBlankAtOpener();
         bool firstLine = !lineStart;
         bool headerNameSeen = false;
         int end = m_n;
@@ -982,8 +995,10 @@ private:
     // and where its removal would leave a backslash to splice its line end.
     // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
     bool SkipLineComment(int bodyStart, bool unclear) {
-        bool keep = unclear || OutputEndsInBackslash();
-        bool greaterSeen = false;
+        // Right after a line feed no header name is open.
+        const bool afterLF = m_len > 0 && Out(m_len - 1) == kLF;
+        bool keep = unclear || (!afterLF && OutputEndsInBackslash());
+        bool greaterSeen = afterLF && OutputLineIsBlankAtOpener();
         int lastTrail = -1;
         int j = bodyStart;
         int end = m_n;
@@ -1128,6 +1143,9 @@ private:
     int FirstGreater(int from, int to) const {
         // Every literal's body is looked at, and most are short: no library call.
         if (Units::kSize == 1) {
+            // Most are shorter than a vector: one look at 16 bytes, where the text has them.
+            if (to - from <= 16 && m_n - from >= 16)
+                return FindByteInShort(m_in, from, to, '>');
             const int at = FindInSet<kGreaterOnlyStops>(m_in, from, to);
             return at < to ? at : -1;
         }

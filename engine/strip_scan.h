@@ -145,6 +145,23 @@ inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
 #endif
 }
 
+// The first index in [from, to) whose byte is the given one, -1 when there is none,
+// for a range of 0 to 16 bytes with 16 bytes readable at from: one look, no loop.
+inline int FindByteInShort(const unsigned char* in, int from, int to, unsigned char byte) {
+#ifdef VELLISK_SCAN_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+    const unsigned int mask =
+        static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast(byte)))) &
+        ((1u << (to - from)) - 1u);
+    return mask ? from + LowestSetBit(mask) : -1;
+#else
+    for (; from < to; ++from)
+        if (in[from] == byte)
+            return from;
+    return -1;
+#endif
+}
+
 // The first index in [from, to) whose byte is in the set; to when there is none.
 template <const ScanSet& kSet> inline int FindInSet(const unsigned char* in, int from, int to) {
     return ScanRunFor<false, kSet>(in, from, to, nullptr);
@@ -199,12 +216,26 @@ inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned cha
 inline int FindCommentEnd(const unsigned char* in, int from, int to) {
 #ifdef VELLISK_SCAN_SSE2
     const __m128i slash = Broadcast('/'), star = Broadcast('*'), lf = Broadcast('\n'), cr = Broadcast('\r');
-    // Comments are long: first the slashes alone, 32 bytes a step.
+    // Comments are long and hold few slashes: the slashes alone, 32 bytes a step, and
+    // the bytes before them only in a step that has one.
     while (to - from >= 32) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 16));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v0, slash), _mm_cmpeq_epi8(v1, slash))))
-            break;
+        const __m128i slash0 =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from)), slash);
+        const __m128i slash1 =
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 16)), slash);
+        if (_mm_movemask_epi8(_mm_or_si128(slash0, slash1))) {
+            const __m128i prior0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from - 1));
+            const __m128i prior1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 15));
+            const __m128i end0 = _mm_and_si128(
+                slash0, _mm_or_si128(_mm_cmpeq_epi8(prior0, star),
+                                     _mm_or_si128(_mm_cmpeq_epi8(prior0, lf), _mm_cmpeq_epi8(prior0, cr))));
+            const __m128i end1 = _mm_and_si128(
+                slash1, _mm_or_si128(_mm_cmpeq_epi8(prior1, star),
+                                     _mm_or_si128(_mm_cmpeq_epi8(prior1, lf), _mm_cmpeq_epi8(prior1, cr))));
+            const int mask = _mm_movemask_epi8(end0) | (_mm_movemask_epi8(end1) << 16);
+            if (mask)
+                return from + LowestSetBit(static_cast<unsigned int>(mask));
+        }
         from += 32;
     }
     while (to - from >= 16) {
