@@ -111,6 +111,9 @@ TEST(StripFidelity, HeaderNamesHoldNoComments) {
         {"#include <a // b\nx\n", "#include <a \nx\n"},
         {"#includes <a//b>\n#if my__has_include(<a//b>)\n", "#includes <a\n#if my__has_include(<a\n"},
         {"#include \"a//b.h\" // c\n", "#include \"a//b.h\" \n"},
+        // A splice before the opener keeps it on the name's line.
+        {"#include <a\\\n//b.h>\n#include <c\\\n/*d*/e.h>\n",
+         "#include <a\\\n//b.h>\n#include <c\\\n/*d*/e.h>\n"},
         // The line after a directive is code again.
         {"#include <a.h>\n<b//c>\n", "#include <a.h>\n<b\n"},
         // A block comment over lines before the # leaves it off the line's start.

@@ -104,6 +104,11 @@ TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
                 while (last >= from && in[last] != '\n' && in[last] != '\r')
                     --last;
                 ASSERT_EQ(FindLastOfTwo(in, from, to, '\n', '\r'), last);
+                if (to - from <= 16 && static_cast<int>(bytes.size()) - from >= 16) {
+                    const int slash = FindByteByByte(in, from, to, {'/', '/', '/', '/', false});
+                    ASSERT_EQ(FindByteInShort(in, from, to, '/'), slash < to ? slash : -1)
+                        << "from " << from << " to " << to;
+                }
             }
         for (int to = 0; to <= static_cast<int>(bytes.size()); ++to) {
             int k = to - 1;
