@@ -210,12 +210,22 @@ inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned cha
     return to - 1;
 }
 
+#ifdef VELLISK_SCAN_SSE2
+// The lanes of prior, the bytes before slashes, where a comment may end: an asterisk,
+// a line feed or a carriage return.
+inline __m128i MayCloseAfter(__m128i prior) {
+    return _mm_or_si128(
+        _mm_cmpeq_epi8(prior, Broadcast('*')),
+        _mm_or_si128(_mm_cmpeq_epi8(prior, Broadcast('\n')), _mm_cmpeq_epi8(prior, Broadcast('\r'))));
+}
+#endif
+
 // The first index in [from, to) whose byte is a slash right after an asterisk, a
 // line feed or a carriage return, where a comment may end (a splice may stand
 // between its asterisk and its slash); to when there is none. Reads in[from - 1].
 inline int FindCommentEnd(const unsigned char* in, int from, int to) {
 #ifdef VELLISK_SCAN_SSE2
-    const __m128i slash = Broadcast('/'), star = Broadcast('*'), lf = Broadcast('\n'), cr = Broadcast('\r');
+    const __m128i slash = Broadcast('/');
     // Comments are long and hold few slashes: the slashes alone, 32 bytes a step, and
     // the bytes before them only in a step that has one.
     while (to - from >= 32) {
@@ -226,13 +236,8 @@ inline int FindCommentEnd(const unsigned char* in, int from, int to) {
         if (_mm_movemask_epi8(_mm_or_si128(slash0, slash1))) {
             const __m128i prior0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from - 1));
             const __m128i prior1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from + 15));
-            const __m128i end0 = _mm_and_si128(
-                slash0, _mm_or_si128(_mm_cmpeq_epi8(prior0, star),
-                                     _mm_or_si128(_mm_cmpeq_epi8(prior0, lf), _mm_cmpeq_epi8(prior0, cr))));
-            const __m128i end1 = _mm_and_si128(
-                slash1, _mm_or_si128(_mm_cmpeq_epi8(prior1, star),
-                                     _mm_or_si128(_mm_cmpeq_epi8(prior1, lf), _mm_cmpeq_epi8(prior1, cr))));
-            const int mask = _mm_movemask_epi8(end0) | (_mm_movemask_epi8(end1) << 16);
+            const int mask = _mm_movemask_epi8(_mm_and_si128(slash0, MayCloseAfter(prior0))) |
+                             (_mm_movemask_epi8(_mm_and_si128(slash1, MayCloseAfter(prior1))) << 16);
             if (mask)
                 return from + LowestSetBit(static_cast<unsigned int>(mask));
         }
@@ -240,11 +245,8 @@ inline int FindCommentEnd(const unsigned char* in, int from, int to) {
     }
     while (to - from >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from - 1));
-        const __m128i after =
-            _mm_or_si128(_mm_cmpeq_epi8(before, star),
-                         _mm_or_si128(_mm_cmpeq_epi8(before, lf), _mm_cmpeq_epi8(before, cr)));
-        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, slash), after));
+        const __m128i prior = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from - 1));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, slash), MayCloseAfter(prior)));
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 16;
