@@ -238,7 +238,8 @@ public:
             if (!going)
                 return -1;
         }
-        if (LoneCRsWouldEndLines())
+        // Most texts end in a line feed, which the output then has too.
+        if (!(m_len > 0 && Out(m_len - 1) == kLF) && LoneCRsWouldEndLines())
             return 0;
         return m_len;
     }
@@ -963,7 +964,8 @@ private:
         m_pos = end;
         if (closed) {
             EndOfSpecial(m_pos);
-            if (KeepsTokensApart())
+            // A line end after the comment keeps the tokens apart already.
+            if (!lineEndsAfter && KeepsTokensApart())
                 PutBlank();
         }
         return true;
