@@ -217,9 +217,14 @@ public:
         : m_in(in), m_n(n), m_out(out), m_poll(poll), m_lead(leadBytes) {
         for (int b = 0; m_lead && b < 0x80; ++b)
             m_leadBelow80 = m_leadBelow80 || (*m_lead)[b] != 0;
-        // A UTF-8 mark is no token: a # right after it starts a directive.
-        if (Units::kSize == 1 && n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF)
+        // A UTF-8 mark is no token: a # right after it starts a directive, and no look
+        // back takes its bytes for an identifier's, before a raw string's prefix or a
+        // digit separator.
+        if (Units::kSize == 1 && n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
             m_lineScanned = 3;
+            m_textStart = 3;
+            EndOfSpecial(3);
+        }
     }
 
     int Run() {
@@ -1295,19 +1300,19 @@ private:
         const unsigned last = quote > 0 ? U(quote - 1) : 0;
         if (last != 'R' && last != kLF && last != kCR)
             return false;
-        int p = BeforeSplices(quote, 0);
-        if (p < 0 || U(p) != 'R')
+        int p = BeforeSplices(quote, m_textStart);
+        if (p < m_textStart || U(p) != 'R')
             return false;
-        const int q = BeforeSplices(p, 0);
-        if (q >= 0 && (U(q) == 'L' || U(q) == 'u' || U(q) == 'U')) {
+        const int q = BeforeSplices(p, m_textStart);
+        if (q >= m_textStart && (U(q) == 'L' || U(q) == 'u' || U(q) == 'U')) {
             p = q;
-        } else if (q >= 0 && U(q) == '8') {
-            const int r = BeforeSplices(q, 0);
-            if (r >= 0 && U(r) == 'u')
+        } else if (q >= m_textStart && U(q) == '8') {
+            const int r = BeforeSplices(q, m_textStart);
+            if (r >= m_textStart && U(r) == 'u')
                 p = r;
         }
-        const int before = BeforeSplices(p, 0);
-        if (before < 0)
+        const int before = BeforeSplices(p, m_textStart);
+        if (before < m_textStart)
             return true;
         if (U(before) == kSingleQuote)
             return m_codeStart == before + 1;
@@ -1372,6 +1377,8 @@ private:
     const LeadByteTable* m_lead;
     int m_pos = 0;
     int m_len = 0;
+    // Where the text starts, after a UTF-8 mark.
+    int m_textStart = 0;
     int m_codeStart = 0;
     unsigned m_quote = 0;
     // Comments that start before here stay as they are.

@@ -21,10 +21,12 @@
 //     bytes. Not compared with clang; the UTF-16 property below covers such texts.
 // (e) A backslash before a '>' in a header name: clang and gcc read the name on past
 //     it, the transform and the judge end it there, as the Windows compiler does.
-// (f) A byte of 0x80 and up right before a raw string's prefix: clang takes some such
-//     characters (U+3000, bytes that are no UTF-8) for no part of an identifier, so
-//     that the prefix starts a raw string, and others (é) for one. The transform has
-//     no Unicode tables and takes every one for an identifier's. Not compared.
+// (f) A byte of 0x80 and up right before a raw string's prefix, line splices and
+//     blanks between them at most: clang takes some such characters (U+3000, bytes
+//     that are no UTF-8) for no part of an identifier, so that the prefix starts a
+//     raw string, and others (é) for one. The transform has no Unicode tables and
+//     takes every one for an identifier's. A UTF-8 mark at the start is no such byte
+//     for either. Not compared.
 // (g) A byte of 0x80 and up on a directive's line before a '<' on it: for the same
 //     reason `#if\xF4__has_include(<a//b>` is one word after the # to the transform,
 //     and `if`, a stray byte and `__has_include` to clang, and so is the word after
@@ -262,7 +264,8 @@ bool HasHighByteBeforeRawPrefix(const unsigned char* in, int n) {
             --start;
         else if (start >= 2 && in[start - 1] == '8' && in[start - 2] == 'u')
             start -= 2;
-        for (int j = start - 1; j >= 0 && j >= start - 8; --j) {
+        const int first = n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF ? 3 : 0;
+        for (int j = start - 1; j >= first; --j) {
             if (in[j] >= 0x80)
                 return true;
             if (in[j] != '\\' && in[j] != '\r' && in[j] != '\n' && in[j] != ' ' && in[j] != '\t')

@@ -149,6 +149,14 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"u\\\n8R\"( \" )\" // c\n", "u\\\n8R\"( \" )\" \n"},
         {"1\\\n'a'/**/'\n", "1\\\n'a'/**/'\n"},
         {"1./**/'a'\n", "1. 'a'\n"},
+        // A UTF-8 mark is no identifier's part: a raw string's prefix or a number starts
+        // after it, across splices too.
+        {"\xEF\xBB\xBFR\"(\" /* x */ \")\"\n", "\xEF\xBB\xBFR\"(\" /* x */ \")\"\n"},
+        {"\xEF\xBB\xBF\\\nu8R\"(\" // x\n)\"\n", "\xEF\xBB\xBF\\\nu8R\"(\" // x\n)\"\n"},
+        {"\xEF\xBB\xBF"
+         "1'0 // c'\n",
+         "\xEF\xBB\xBF"
+         "1'0 \n"},
         // An escape whose next character, past a splice, is a line end: the literal ends
         // there, and the next line's quote opens another.
         {"'\\\\\n\n'// c\n", "'\\\\\n\n'// c\n"},
