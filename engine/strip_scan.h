@@ -47,11 +47,15 @@ inline __m128i Broadcast(unsigned char byte) {
 }
 
 // The bytes of v that are in the set, as a lane mask (top bit of each lane). A set
-// of one value, or of three with the fourth a repeat, takes fewer compares.
-template <bool kHigh, int kValues>
+// of one value, or of three with the fourth a repeat, takes fewer compares; so does
+// one of three whose form is paired (below), where a is the lone value, b the pair's
+// OR and c the bit they differ in.
+template <bool kHigh, int kValues, bool kPaired>
 inline __m128i Hits(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
     __m128i hit = _mm_cmpeq_epi8(v, a);
-    if (kValues >= 3)
+    if (kPaired)
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, c), b));
+    else if (kValues >= 3)
         hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, b), _mm_cmpeq_epi8(v, c)));
     if (kValues == 4)
         hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, d));
@@ -60,7 +64,7 @@ inline __m128i Hits(__m128i v, __m128i a, __m128i b, __m128i c, __m128i d) {
 
 // The vector part of the search: 32 bytes a step while they last, then 16. Returns
 // the hit, or where the bytes left are too few for a vector.
-template <bool kCopy, bool kHigh, int kValues>
+template <bool kCopy, bool kHigh, int kValues, bool kPaired>
 inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet& set, unsigned char* out,
                        int start, bool* found) {
     const __m128i a = Broadcast(set.a), b = Broadcast(set.b), c = Broadcast(set.c), d = Broadcast(set.d);
@@ -73,8 +77,8 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v0);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start) + 16), v1);
         }
-        const int mask = _mm_movemask_epi8(Hits<kHigh, kValues>(v0, a, b, c, d)) |
-                         (_mm_movemask_epi8(Hits<kHigh, kValues>(v1, a, b, c, d)) << 16);
+        const int mask = _mm_movemask_epi8(Hits<kHigh, kValues, kPaired>(v0, a, b, c, d)) |
+                         (_mm_movemask_epi8(Hits<kHigh, kValues, kPaired>(v1, a, b, c, d)) << 16);
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 32;
@@ -83,7 +87,7 @@ inline int ScanVectors(const unsigned char* in, int from, int to, const ScanSet&
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
         if (kCopy)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (from - start)), v);
-        const int mask = _mm_movemask_epi8(Hits<kHigh, kValues>(v, a, b, c, d));
+        const int mask = _mm_movemask_epi8(Hits<kHigh, kValues, kPaired>(v, a, b, c, d));
         if (mask)
             return from + LowestSetBit(static_cast<unsigned int>(mask));
         from += 16;
@@ -99,6 +103,30 @@ constexpr int ScanValues(const ScanSet& set) {
     return set.c != set.d ? 4 : (set.a == set.c && set.b == set.c ? 1 : 3);
 }
 
+constexpr bool IsOneBit(unsigned int x) {
+    return x != 0 && (x & (x - 1)) == 0;
+}
+
+// Three values of which two differ in a single bit, as the code's slash and single
+// quote do: with that bit set, a byte equals the pair's OR exactly when it is one of
+// the two, so one compare finds both, and the search's busiest loop does less.
+constexpr bool IsPaired(const ScanSet& set) {
+    return ScanValues(set) == 3 &&
+           (IsOneBit(set.a ^ set.b) || IsOneBit(set.a ^ set.c) || IsOneBit(set.b ^ set.c));
+}
+
+// A paired set as its search takes it: the lone value, the pair's OR, their bit.
+constexpr ScanSet PairedForm(unsigned char lone, unsigned char x, unsigned char y, bool high) {
+    return ScanSet{lone, static_cast<unsigned char>(x | y), static_cast<unsigned char>(x ^ y),
+                   static_cast<unsigned char>(x ^ y), high};
+}
+constexpr ScanSet SearchForm(const ScanSet& set) {
+    return !IsPaired(set)            ? set
+           : IsOneBit(set.b ^ set.c) ? PairedForm(set.a, set.b, set.c, set.high)
+           : IsOneBit(set.a ^ set.c) ? PairedForm(set.b, set.a, set.c, set.high)
+                                     : PairedForm(set.c, set.a, set.b, set.high);
+}
+
 // The search for both uses, for a set known when the program is built: with kCopy it
 // also copies in[from, hit) to out[0, hit - from) on the way, and may write scratch
 // bytes past that, but never at or past out[to - from]. One body, made for each set
@@ -108,7 +136,9 @@ inline int ScanRunFor(const unsigned char* in, int from, int to, unsigned char* 
     const int start = from;
 #ifdef VELLISK_SCAN_SSE2
     bool found = false;
-    from = ScanVectors<kCopy, kSet.high, ScanValues(kSet)>(in, from, to, kSet, out, start, &found);
+    static constexpr ScanSet kForm = SearchForm(kSet);
+    from = ScanVectors<kCopy, kSet.high, ScanValues(kSet), IsPaired(kSet)>(in, from, to, kForm, out, start,
+                                                                           &found);
     if (found)
         return from;
 #endif
@@ -162,6 +192,40 @@ inline int FindByteInShort(const unsigned char* in, int from, int to, unsigned c
 #endif
 }
 
+// A literal's body that starts at in[from], with 16 bytes readable there, and ends
+// within them: its length when its closing quote comes before any backslash, CR or
+// LF (and, with high, any byte from 0x80 up), else -1. The 16 bytes are copied to
+// out[0, 16) either way; *greaters gets the body's '>' bytes as a mask.
+inline int CopyShortLiteralBody(const unsigned char* in, int from, unsigned char* out, unsigned char quote,
+                                bool high, unsigned int* greaters) {
+#ifdef VELLISK_SCAN_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(quote)), _mm_cmpeq_epi8(v, Broadcast('\\'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\r')), _mm_cmpeq_epi8(v, Broadcast('\n'))));
+    if (high)
+        stops = _mm_or_si128(stops, v);
+    const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(stops));
+    if (mask == 0)
+        return -1;
+    const int body = LowestSetBit(mask);
+    if (in[from + body] != quote)
+        return -1;
+    *greaters =
+        static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast('>')))) & ((1u << body) - 1u);
+    return body;
+#else
+    (void)in;
+    (void)from;
+    (void)out;
+    (void)quote;
+    (void)high;
+    (void)greaters;
+    return -1;
+#endif
+}
+
 // The first index in [from, to) whose byte is in the set; to when there is none.
 template <const ScanSet& kSet> inline int FindInSet(const unsigned char* in, int from, int to) {
     return ScanRunFor<false, kSet>(in, from, to, nullptr);
@@ -180,9 +244,9 @@ inline int FindInScanSet(const unsigned char* in, int from, int to, const ScanSe
     bool found = false;
     int at = from;
     if (set.high)
-        at = ScanVectors<false, true, 4>(in, from, to, set, nullptr, from, &found);
+        at = ScanVectors<false, true, 4, false>(in, from, to, set, nullptr, from, &found);
     else
-        at = ScanVectors<false, false, 4>(in, from, to, set, nullptr, from, &found);
+        at = ScanVectors<false, false, 4, false>(in, from, to, set, nullptr, from, &found);
     if (found)
         return at;
     from = at;

@@ -71,6 +71,33 @@ constexpr ScanSet kThreeStops = {'/', '"', '\'', '\'', false};
 constexpr ScanSet kFourHighStops = {'"', '\\', '\r', '\n', true};
 constexpr ScanSet kOneStop = {')', ')', ')', ')', false};
 
+// Sets of three values two of which differ in one bit, searched with one compare for
+// that pair; the pair first, last and apart, and with the top-bit stop.
+constexpr ScanSet kPairedLast = {'"', '/', '\'', '\'', false};
+constexpr ScanSet kPairedFirst = {'/', '\'', '"', '"', false};
+constexpr ScanSet kPairedApartHigh = {'/', '"', '\'', '\'', true};
+
+template <const ScanSet& kSet> void ExpectEveryByteFoundExactlyWhenInTheSet() {
+    for (int value = 0; value < 256; ++value)
+        for (int at = 0; at < 40; ++at) {
+            std::vector<unsigned char> bytes(64, 'a');
+            bytes[at] = static_cast<unsigned char>(value);
+            const int expected = InScanSet(bytes[at], kSet) ? at : 64;
+            ASSERT_EQ(FindInSet<kSet>(bytes.data(), 0, 64), expected) << "byte " << value << " at " << at;
+            std::vector<unsigned char> copy(64);
+            ASSERT_EQ(CopyUntilInSet<kSet>(bytes.data(), 0, 64, copy.data()), expected);
+        }
+}
+
+TEST(StripScan, APairedSearchStopsAtItsValuesAndNoOtherByte) {
+    static_assert(IsPaired(kThreeStops) && IsPaired(kPairedLast) && IsPaired(kPairedFirst), "");
+    static_assert(!IsPaired(kFourHighStops) && !IsPaired({'\n', '\r', '\r', '\r', false}), "");
+    ExpectEveryByteFoundExactlyWhenInTheSet<kThreeStops>();
+    ExpectEveryByteFoundExactlyWhenInTheSet<kPairedLast>();
+    ExpectEveryByteFoundExactlyWhenInTheSet<kPairedFirst>();
+    ExpectEveryByteFoundExactlyWhenInTheSet<kPairedApartHigh>();
+}
+
 bool IsBlankByte(unsigned char b) {
     return b == ' ' || b == '\t' || b == '\v' || b == '\f';
 }
