@@ -681,6 +681,10 @@ private:
     }
 
     bool OutputLineIsBlank() {
+        // A comment after code, aligned by a run of blanks or tabs, is told by the last
+        // 16 bytes without the walk back over them.
+        if (Units::kSize == 1 && LastNonBlankIsNoLineEnd(m_out, m_len) == 1)
+            return false;
         const int k = LastNonBlank();
         return k < 0 || ((Out(k) == kLF || Out(k) == kCR) && OutSpliceStartBefore(k) == k);
     }

@@ -175,6 +175,30 @@ inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
 #endif
 }
 
+// Whether the last byte of in[to - 16, to) that is no blank is something other than
+// a line feed or a carriage return: 1 or 0, or -1 when the 16 bytes do not tell (all
+// blanks, or fewer than 16 bytes).
+inline int LastNonBlankIsNoLineEnd(const unsigned char* in, int to) {
+#ifdef VELLISK_SCAN_SSE2
+    if (to < 16)
+        return -1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
+    const __m128i blank =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
+    const unsigned int other = ~static_cast<unsigned int>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (other == 0)
+        return -1;
+    const unsigned int lineEnd = static_cast<unsigned int>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\n')), _mm_cmpeq_epi8(v, Broadcast('\r')))));
+    return lineEnd > (other & ~lineEnd) ? 0 : 1;
+#else
+    (void)in;
+    (void)to;
+    return -1;
+#endif
+}
+
 // The first index in [from, to) whose byte is the given one, -1 when there is none,
 // for a range of 0 to 16 bytes with 16 bytes readable at from: one look, no loop.
 inline int FindByteInShort(const unsigned char* in, int from, int to, unsigned char byte) {

@@ -143,6 +143,8 @@ TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
                 --k;
             const int expected = to < 16 || k < to - 16 ? -1 : in[k] == '\\';
             ASSERT_EQ(LastNonBlankIsBackslash(in, to), expected) << "to " << to;
+            const int noLineEnd = to < 16 || k < to - 16 ? -1 : in[k] != '\n' && in[k] != '\r';
+            ASSERT_EQ(LastNonBlankIsNoLineEnd(in, to), noLineEnd) << "to " << to;
         }
     }
 }
