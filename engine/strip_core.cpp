@@ -1154,9 +1154,13 @@ private:
     int FirstGreater(int from, int to) const {
         // Every literal's body is looked at, and most are short: no library call.
         if (Units::kSize == 1) {
-            // Most are shorter than a vector: one look at 16 bytes, where the text has them.
-            if (to - from <= 16 && m_n - from >= 16)
-                return FindByteInShort(m_in, from, to, '>');
+            // Most are shorter than a vector: one look at each 16 bytes, where the text has
+            // them, and none byte by byte.
+            for (; from < to && m_n - from >= 16; from += 16) {
+                const int at = FindByteInShort(m_in, from, to - from < 16 ? to : from + 16, '>');
+                if (at >= 0)
+                    return at;
+            }
             const int at = FindInSet<kGreaterOnlyStops>(m_in, from, to);
             return at < to ? at : -1;
         }

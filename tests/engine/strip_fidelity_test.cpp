@@ -198,6 +198,11 @@ TEST(StripFidelity, TokensAsTheCompilerReadsThem) {
         {"#include <\">\"// c\n", "#include <\">\"// c\n"},
         {"#include <R\"(>)\"// c\n", "#include <R\"(>)\"// c\n"},
         {"x = a<\">\"; // c\n", "x = a<\">\"; \n"},
+        // Its '>' may come after a vector's width of the literal's body, or two.
+        {"#include <\"0123456789abcdefg>\"// c\n", "#include <\"0123456789abcdefg>\"// c\n"},
+        {"#include <\"0123456789abcdef0123456789abcdef>\"// c\n",
+         "#include <\"0123456789abcdef0123456789abcdef>\"// c\n"},
+        {"x = a<\"0123456789abcdefghij>\"; // c\n", "x = a<\"0123456789abcdefghij>\"; \n"},
         // However what looked like a literal ends: at its line end, at the end of the
         // text, or as a raw prefix's run to the next quote.
         {"#include <'>/*\n/**/x\n", "#include <'>x\n"},
