@@ -150,6 +150,16 @@ inline int ScanRunFor(const unsigned char* in, int from, int to, unsigned char* 
     return from;
 }
 
+#ifdef VELLISK_SCAN_SSE2
+// The lanes of v that hold no blank (space, tab, vertical tab, form feed), as a mask.
+inline unsigned int NonBlanks(__m128i v) {
+    const __m128i blank =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
+    return ~static_cast<unsigned int>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+}
+#endif
+
 // Whether the last byte of in[to - 16, to) that is no blank (space, tab, vertical
 // tab, form feed) is a backslash: 1 or 0, or -1 when the 16 bytes do not tell (all
 // blanks, or fewer than 16 bytes). Disjoint masks of backslashes and of other
@@ -159,10 +169,7 @@ inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
     if (to < 16)
         return -1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
-    const __m128i blank =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
-    const unsigned int other = ~static_cast<unsigned int>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    const unsigned int other = NonBlanks(v);
     if (other == 0)
         return -1;
     const unsigned int backslash =
@@ -183,10 +190,7 @@ inline int LastNonBlankIsNoLineEnd(const unsigned char* in, int to) {
     if (to < 16)
         return -1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
-    const __m128i blank =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(' ')), _mm_cmpeq_epi8(v, Broadcast('\t'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\v')), _mm_cmpeq_epi8(v, Broadcast('\f'))));
-    const unsigned int other = ~static_cast<unsigned int>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    const unsigned int other = NonBlanks(v);
     if (other == 0)
         return -1;
     const unsigned int lineEnd = static_cast<unsigned int>(_mm_movemask_epi8(
