@@ -220,40 +220,6 @@ inline int FindByteInShort(const unsigned char* in, int from, int to, unsigned c
 #endif
 }
 
-// A literal's body that starts at in[from], with 16 bytes readable there, and ends
-// within them: its length when its closing quote comes before any backslash, CR or
-// LF (and, with high, any byte from 0x80 up), else -1. The 16 bytes are copied to
-// out[0, 16) either way; *greaters gets the body's '>' bytes as a mask.
-inline int CopyShortLiteralBody(const unsigned char* in, int from, unsigned char* out, unsigned char quote,
-                                bool high, unsigned int* greaters) {
-#ifdef VELLISK_SCAN_SSE2
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + from));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    __m128i stops =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(quote)), _mm_cmpeq_epi8(v, Broadcast('\\'))),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\r')), _mm_cmpeq_epi8(v, Broadcast('\n'))));
-    if (high)
-        stops = _mm_or_si128(stops, v);
-    const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(stops));
-    if (mask == 0)
-        return -1;
-    const int body = LowestSetBit(mask);
-    if (in[from + body] != quote)
-        return -1;
-    *greaters =
-        static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast('>')))) & ((1u << body) - 1u);
-    return body;
-#else
-    (void)in;
-    (void)from;
-    (void)out;
-    (void)quote;
-    (void)high;
-    (void)greaters;
-    return -1;
-#endif
-}
-
 // The first index in [from, to) whose byte is in the set; to when there is none.
 template <const ScanSet& kSet> inline int FindInSet(const unsigned char* in, int from, int to) {
     return ScanRunFor<false, kSet>(in, from, to, nullptr);
