@@ -18,71 +18,20 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-bool ReadSizes(const char* path, int column, std::vector<size_t>* sizes) {
-    FILE* f = fopen(path, "r");
-    if (!f)
-        return false;
-    char line[2048];
-    while (fgets(line, sizeof line, f)) {
-        char* rest = nullptr;
-        const unsigned long lf = strtoul(line, &rest, 10);
-        const unsigned long crlf = strtoul(rest, nullptr, 10);
-        sizes->push_back(column ? crlf : lf);
-    }
-    fclose(f);
-    return true;
-}
-
-bool PollRecord(void* context) {
-    return PollCanceled(static_cast<CProgressDlg*>(context));
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc < 5) {
         fprintf(stderr, "usage: bench_transform PACK INDEX COLUMN RUNS\n");
         return 2;
     }
     const int runs = atoi(argv[4]);
-    FileBytes pack;
-    std::vector<size_t> sizes;
-    if (!ReadWholeFile(argv[1], &pack) || !ReadSizes(argv[2], atoi(argv[3]), &sizes)) {
-        fprintf(stderr, "bench_transform: cannot read the corpus\n");
+    Corpus corpus;
+    if (!LoadCorpus("bench_transform", argv[1], argv[2], atoi(argv[3]), &corpus))
         return 1;
-    }
-    size_t total = 0;
-    for (size_t s : sizes)
-        total += s;
-    if (total != pack.size) {
-        fprintf(stderr, "bench_transform: index and pack disagree\n");
-        return 1;
-    }
-
-    // Whole pages, as the slimming buffers are.
-    auto commit = [](size_t size) {
-        return static_cast<unsigned char*>(
-            VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    };
-    // Each file followed by its zero byte, as SlimFile leaves it in the input buffer.
-    const size_t span = total + sizes.size();
-    auto* in = commit(span);
-    auto* out = commit(span);
-    if (!in || !out)
-        return 1;
-    std::vector<size_t> offsets;
-    size_t at = 0, from = 0;
-    for (size_t s : sizes) {
-        offsets.push_back(at);
-        memcpy(in + at, pack.data + from, s);
-        in[at + s] = 0;
-        at += s + 1;
-        from += s;
-    }
-    FreeFileBytes(&pack);
-    memset(out, 0, span);
+    const std::vector<size_t>& sizes = corpus.sizes;
+    const std::vector<size_t>& offsets = corpus.offsets;
+    const size_t total = corpus.total, span = corpus.span;
+    unsigned char* const in = corpus.in;
+    unsigned char* const out = corpus.out;
 
     // The same files as UTF-16 after a little-endian mark, each byte one unit, as
     // Visual Studio would save them: the pass in 16-bit units, over twice the bytes.
@@ -90,8 +39,8 @@ int main(int argc, char** argv) {
     size_t span16 = 0;
     for (size_t s : sizes)
         span16 += 2 + 2 * s;
-    auto* in16 = commit(span16);
-    auto* out16 = commit(span16);
+    auto* in16 = CommitPages(span16);
+    auto* out16 = CommitPages(span16);
     if (!in16 || !out16)
         return 1;
     size_t at16 = 0;
@@ -114,7 +63,7 @@ int main(int argc, char** argv) {
     // StripComments as SlimFile calls it, the pure pass alone with the same poll of
     // the same record (what the code-page set-up of each call costs is the
     // difference), and memcpy of the whole buffer.
-    const CancelPoll poll = {&PollRecord, &progress};
+    const CancelPoll poll = {&PollProgressRecord, &progress};
     std::vector<double> strip, core, copy, utf16;
     long long written = 0;
     for (int r = 0; r <= runs; ++r) {

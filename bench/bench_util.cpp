@@ -6,6 +6,9 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 double Now() {
     static const double frequency = [] {
@@ -125,4 +128,66 @@ BenchOptions::BenchOptions() {
 BenchOptions::~BenchOptions() {
     if (m_parent)
         DestroyWindow(m_parent);
+}
+
+namespace {
+
+bool ReadCorpusSizes(const char* path, int column, std::vector<size_t>* sizes) {
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return false;
+    char line[2048];
+    while (fgets(line, sizeof line, f)) {
+        char* rest = nullptr;
+        const unsigned long lf = strtoul(line, &rest, 10);
+        const unsigned long crlf = strtoul(rest, nullptr, 10);
+        sizes->push_back(column ? crlf : lf);
+    }
+    fclose(f);
+    return true;
+}
+
+} // namespace
+
+unsigned char* CommitPages(size_t size) {
+    return static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+bool LoadCorpus(const char* program, const char* pack, const char* index, int column, Corpus* corpus) {
+    FileBytes bytes;
+    if (!ReadWholeFile(pack, &bytes) || !ReadCorpusSizes(index, column, &corpus->sizes)) {
+        fprintf(stderr, "%s: cannot read the corpus\n", program);
+        return false;
+    }
+    corpus->total = 0;
+    for (size_t s : corpus->sizes)
+        corpus->total += s;
+    if (corpus->total != bytes.size) {
+        fprintf(stderr, "%s: index and pack disagree\n", program);
+        FreeFileBytes(&bytes);
+        return false;
+    }
+    corpus->span = corpus->total + corpus->sizes.size();
+    corpus->in = CommitPages(corpus->span);
+    corpus->out = CommitPages(corpus->span);
+    if (!corpus->in || !corpus->out) {
+        fprintf(stderr, "%s: no memory for the corpus\n", program);
+        FreeFileBytes(&bytes);
+        return false;
+    }
+    size_t at = 0, from = 0;
+    for (size_t s : corpus->sizes) {
+        corpus->offsets.push_back(at);
+        memcpy(corpus->in + at, bytes.data + from, s);
+        corpus->in[at + s] = 0;
+        at += s + 1;
+        from += s;
+    }
+    FreeFileBytes(&bytes);
+    memset(corpus->out, 0, corpus->span);
+    return true;
+}
+
+bool PollProgressRecord(void* context) {
+    return PollCanceled(static_cast<CProgressDlg*>(context));
 }

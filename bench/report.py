@@ -51,6 +51,17 @@ def main():
         row('`StripCommentsCore` alone MB/s', *both(lambda v: num(t[v], 'core_mbps')),
             'the pure pass, same poll; the gap is the per-call code-page set-up')
     row('`memcpy` MB/s, same buffer, same process', *both(lambda v: num(t[v], 'memcpy_mbps')))
+    c = {v: values(os.path.join(results, f'compare-{v}.txt')) for v in ('lf', 'crlf')
+         if os.path.exists(os.path.join(results, f'compare-{v}.txt'))}
+    if len(c) == 2:
+        base = c['lf']['baseline']
+        how = f"the same buffers in one program, the two passes in turn, median of {c['lf']['runs']} runs"
+        row(f'`StripCommentsCore` at {base} MB/s', *both(lambda v: num(c[v], 'baseline_mbps')), how)
+        row('`StripCommentsCore` now MB/s, same program', *both(lambda v: num(c[v], 'current_mbps')),
+            'best of the runs: ' + ' / '.join(f"{num(c[v], 'current_best_mbps'):,.1f} against "
+                                              f"{num(c[v], 'baseline_best_mbps'):,.1f}" for v in ('lf', 'crlf')))
+        row(f'now / {base}', *both(lambda v: num(c[v], 'ratio_median_pct'), '{:.1f} %'),
+            "median of the runs' own ratios")
     if 'utf16_mbps' in t['lf']:
         row('`StripCommentsCore` on UTF-16 MB/s', *both(lambda v: num(t[v], 'utf16_mbps')),
             'the same files as UTF-16 LE after a mark, MB of UTF-16 bytes')
