@@ -41,6 +41,10 @@ double Mebibytes(size_t bytes) {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+unsigned char* CommitPages(size_t size) {
+    return static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
 bool ReadWholeFile(const char* path, FileBytes* out) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -49,8 +53,7 @@ bool ReadWholeFile(const char* path, FileBytes* out) {
     bool ok = GetFileSizeEx(file, &size) && size.QuadPart < 0x7FFFFFF0;
     if (ok) {
         out->size = static_cast<size_t>(size.QuadPart);
-        out->data = static_cast<unsigned char*>(
-            VirtualAlloc(nullptr, out->size + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        out->data = CommitPages(out->size + 1);
         ok = out->data != nullptr;
     }
     // Read in pieces: one read of hundreds of megabytes is more than some pipes allow.
@@ -148,10 +151,6 @@ bool ReadCorpusSizes(const char* path, int column, std::vector<size_t>* sizes) {
 }
 
 } // namespace
-
-unsigned char* CommitPages(size_t size) {
-    return static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-}
 
 bool LoadCorpus(const char* program, const char* pack, const char* index, int column, Corpus* corpus) {
     FileBytes bytes;
