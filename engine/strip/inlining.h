@@ -1,0 +1,29 @@
+#pragma once
+
+// How the pass's functions are inlined and where the stack is aligned.
+// Part of the transform's one translation unit: engine/strip_core.cpp includes
+// the headers of engine/strip/ in the order they depend on each other, and
+// nothing else includes them.
+
+// The pass's rare paths stay calls: inlined into its loop, they would cost that loop
+// registers on every step.
+// And the few small tests that every comment makes are always made in place.
+#if defined(_MSC_VER)
+#define VELLISK_RARE __declspec(noinline)
+#define VELLISK_EVERY __forceinline
+#elif defined(__GNUC__)
+#define VELLISK_RARE __attribute__((noinline))
+#define VELLISK_EVERY inline __attribute__((always_inline))
+#else
+#define VELLISK_RARE
+#define VELLISK_EVERY inline
+#endif
+
+// The pass's own functions assume the stack alignment that SSE values want, which
+// with GCC on i686 spares the loop its frame register (built with -mno-stackrealign).
+// Its entry points make it so, whatever alignment their caller keeps.
+#if defined(__GNUC__) && defined(__i386__)
+#define VELLISK_ENTRY __attribute__((force_align_arg_pointer))
+#else
+#define VELLISK_ENTRY
+#endif
