@@ -1,6 +1,8 @@
 #include "engine/strip_comments.h"
 #include "engine/strip_core.h"
 #include "progress/progress_dlg.h"
+#include "tests/support/shift_jis.h"
+#include "tests/support/strip_case.h"
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +24,8 @@ std::string Strip(const std::string& text, CProgressDlg* progress = nullptr) {
     return std::string(out.begin(), out.begin() + n);
 }
 
-struct Case {
-    const char* input;
-    const char* output;
-};
-
 // ⏎ is written as \r\n.
-const Case kCases[] = {
+const StripCase kCases[] = {
     {"int a; // note\r\nint b;\r\n", "int a; \r\nint b;\r\n"},
     {"// whole line\r\nx\r\n", "\r\nx\r\n"},
     {"// a\r\n// b\r\n", "\r\n\r\n"},
@@ -62,8 +59,15 @@ const Case kCases[] = {
 };
 
 TEST(StripComments, EdgeCaseTable) {
-    for (const Case& c : kCases)
+    for (const StripCase& c : kCases)
         EXPECT_EQ(Strip(c.input), c.output) << "input: " << c.input;
+}
+
+// The same rows through the pure pass, over exactly their bytes, and under a
+// lead-byte table: they hold no lead byte, so Shift_JIS changes nothing.
+TEST(StripComments, EdgeCaseTableHoldsInThePureCoreAndUnderShiftJis) {
+    ExpectAsWritten(kCases);
+    ExpectAsWritten(kCases, &ShiftJisLeadBytes());
 }
 
 TEST(StripComments, NeverReadsPastTheInput) {

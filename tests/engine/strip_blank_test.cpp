@@ -1,0 +1,49 @@
+// For the compiler a comment is a blank: where the tokens on either side of a
+// removed comment would join, one blank takes its place, and only there.
+#include "tests/support/strip_case.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StripBlank, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
+    const StripCase cases[] = {
+        {"void/*struct request_sense */__user *sense;\n", "void __user *sense;\n"},
+        {"int/**/x;\n", "int x;\n"},
+        {"a/*1\n2*/b\n", "a b\n"},
+        {"a+/**/+b -/**/-c d-/**/>e f</**/<g h>/**/>i\n", "a+ +b - -c d- >e f< <g h> >i\n"},
+        {"a&/**/&b|/**/|c #/**/# d:/**/:e ./**/.\n", "a& &b| |c # # d: :e . .\n"},
+        {"a+/**/=b */**/=c //**/\n", "a+ =b * =c \n"},
+        {"x!/**/=y x=/**/=y x</**/=y x>/**/=y x%/**/=y x^/**/=y x&/**/=y x|/**/=y\n",
+         "x! =y x= =y x< =y x> =y x% =y x^ =y x& =y x| =y\n"},
+        {"a</**/:b</**/%c%/**/:d%/**/>e:/**/>\n", "a< :b< %c% :d% >e: >\n"},
+        {"p-/**/>*q a<=/**/>b %:/**/%:\n", "p- >*q a<= >b %: %:\n"},
+        // An encoding prefix or R before a quote; a suffix after a literal.
+        {"R/**/\"(x)\" u8/**/\"s\" L/**/'c' u8R/**/\"(y)\"\n", "R \"(x)\" u8 \"s\" L 'c' u8R \"(y)\"\n"},
+        {"\"a\"/**/_x 'c'/**/y\n", "\"a\" _x 'c' y\n"},
+        // Numbers: a dot before a digit, an exponent before a sign, a separator.
+        {"a./**/5 1/**/.5 1e/**/+5 0x1p/**/-3 1/**/'0'\n", "a. 5 1 .5 1e +5 0x1p -3 1 '0'\n"},
+        // A quote after a number's dot goes on with the number.
+        {"1./**/'a'\n", "1. 'a'\n"},
+        // An exponent's sign goes on with the digits after it.
+        {"1e-/**/1 0x1p+/**/.5\n", "1e- 1 0x1p+ .5\n"},
+        // Characters beyond ASCII belong to identifiers, or may not: a quote after one
+        // and a prefix takes a blank too.
+        {"\xD9u8/**/\"s\" \xC3\xA9R/**/\"(x)\"\n", "\xD9u8 \"s\" \xC3\xA9R \"(x)\"\n"},
+        {"caf\xC3\xA9/**/x y/**/\xC3\xA9\n", "caf\xC3\xA9 x y \xC3\xA9\n"},
+        // A splice next to the comment would carry the join.
+        {"a\\\n/**/b a/**/\\\nb\n", "a\\\n b a \\\nb\n"},
+        // Only there: punctuation on either side, blanks, line ends, the start and end.
+        {"foo(/*x*/1)\n", "foo(1)\n"},
+        {"/**/x\n", "x\n"},
+        {"a /* b */ c\n", "a  c\n"},
+        {"x = 1;/* c */\n", "x = 1;\n"},
+        {"x/* \"q\" */\"/* kept */\"\n", "x\"/* kept */\"\n"},
+        {"f(a,/**/b)/**/;/**/ x/**/+1 a/**/\n", "f(a,b); x+1 a\n"},
+        // Two in a row: the second sees what the first left.
+        {"a+/**//**/+b x/**//**/y\n", "a+ +b x y\n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The units the pass reads: bytes, the double-byte characters of code page 932,
+// whose second bytes can be a backslash, and UTF-16 units after their mark. The
+// wrapper chooses among them by the code page and by whether the text is UTF-8.
+#include "engine/strip_comments.h"
+#include "engine/strip_core.h"
+#include "tests/support/shift_jis.h"
+#include "tests/support/strip_case.h"
+#include "tests/support/utf16_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 機 is 0x8B 0x40, 能 0x94 0x5C and ソ 0x83 0x5C in code page 932.
+const StripCase kShiftJisCases[] = {
+    {"s = \"\x8B\x40\x94\x5C\"; // c\nx\n", "s = \"\x8B\x40\x94\x5C\"; \nx\n"},
+    {"// \x83\x5C\nx = 1;\n", "\nx = 1;\n"},
+    {"// \x83\x5C\r\nx = 1;\r\n", "\r\nx = 1;\r\n"},
+    {"c = '\x83\x5C'; // c\n", "c = '\x83\x5C'; \n"},
+    // An escape takes the whole character after it.
+    {"s = \"\\\x83\x5C\"; // c\n", "s = \"\\\x83\x5C\"; \n"},
+    // A lead byte without a second byte of its own stays one byte.
+    {"s = \"\x83\"; // c\n", "s = \"\x83\"; \n"},
+    {"// \x83 \\\nx\ny\n", "\ny\n"},
+    {"s = \"\x83", "s = \"\x83"},
+};
+
+TEST(StripCodePages, ShiftJisSecondBytesAreNoBackslash) {
+    ExpectAsWritten(kShiftJisCases, &ShiftJisLeadBytes());
+}
+
+TEST(StripCodePages, ByteByByteTheSameBytesAreBackslashes) {
+    EXPECT_EQ(StripCore("s = \"\x8B\x40\x94\x5C\"; // c\nx\n"), "s = \"\x8B\x40\x94\x5C\"; // c\nx\n");
+    EXPECT_EQ(StripCore("// \x83\x5C\nx = 1;\n"), "\n");
+}
+
+std::string StripInCodePage(const std::string& text, unsigned int codePage) {
+    std::vector<unsigned char> in(text.begin(), text.end());
+    in.push_back(0);
+    std::vector<unsigned char> out(text.size() + 1);
+    const int n =
+        StripCommentsInCodePage(in.data(), static_cast<int>(text.size()), out.data(), nullptr, codePage);
+    EXPECT_GE(n, 0);
+    return std::string(out.begin(), out.begin() + (n > 0 ? n : 0));
+}
+
+TEST(StripCodePages, TheWrapperReadsShiftJisFilesUnder932) {
+    for (const StripCase& c : kShiftJisCases)
+        EXPECT_EQ(StripInCodePage(c.input, 932), c.output) << "input: " << c.input;
+    // A single-byte code page reads the same bytes one by one.
+    EXPECT_EQ(StripInCodePage("// \x83\x5C\nx = 1;\n", 1252), "\n");
+}
+
+TEST(StripCodePages, TheWrapperReadsValidUtf8ByteByByteUnder932) {
+    // あ is E3 81 82 in UTF-8; read as code page 932, 0x82 would swallow the backslash.
+    const std::string utf8 = "s = \"\xE3\x81\x82\\\"; // c\n";
+    EXPECT_EQ(StripInCodePage(utf8, 932), utf8);
+    // One byte that no UTF-8 text holds, and the file is read as code page 932.
+    EXPECT_EQ(StripInCodePage(utf8 + "\x83\x40", 932), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
+}
+
+TEST(StripCodePages, Utf8Validity) {
+    const char* valid[] = {"", "plain", "\xC3\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80", "\xEF\xBB\xBFx"};
+    const char* invalid[] = {"\x83\x5C",         "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                             "\xF4\x90\x80\x80", "\xE3\x81", "\x80",         "\xF8\x88\x80\x80\x80"};
+    for (const char* s : valid)
+        EXPECT_TRUE(IsValidUtf8(reinterpret_cast<const unsigned char*>(s), static_cast<int>(strlen(s)))) << s;
+    for (const char* s : invalid)
+        EXPECT_FALSE(IsValidUtf8(reinterpret_cast<const unsigned char*>(s), static_cast<int>(strlen(s))))
+            << s;
+}
+
+struct Utf16Case {
+    const char16_t* input;
+    const char16_t* output;
+};
+
+TEST(StripCodePages, Utf16IsReadInItsOwnUnits) {
+    const Utf16Case cases[] = {
+        {u"int a; // note\r\nint b; /* c */\r\n", u"int a; \r\nint b; \r\n"},
+        {u"x = \"// kept\"; int/**/y;\n", u"x = \"// kept\"; int y;\n"},
+        {u"#include <a//b.h> // c\n", u"#include <a//b.h> \n"},
+        {u"/\\\n* c */y\n", u"y\n"},
+        // ⨯ (U+2A2F) and ⼪ (U+2F2A) are an asterisk and a slash byte by byte.
+        {u"/* \u2A2F */x /* \u2F2A */y // \u2A2F\u2F2A\n", u"x y \n"},
+        {u"s = \"\u2A2F\u2F2A\"; c = '\u2F2A'; // c\n", u"s = \"\u2A2F\u2F2A\"; c = '\u2F2A'; \n"},
+        // A unit whose low byte is a quote opens nothing.
+        {u"\u2022 // c\n\u2027", u"\u2022 \n\u2027"},
+        // A unit beyond ASCII joins identifiers like a letter; surrogates too.
+        {u"a/**/\u00E9 \U0001F600/**/b", u"a \u00E9 \U0001F600 b"},
+    };
+    for (bool bigEndian : {false, true}) {
+        for (const Utf16Case& c : cases)
+            EXPECT_EQ(StripCore(Utf16Text(c.input, bigEndian)), Utf16Text(c.output, bigEndian)) << bigEndian;
+        // Nothing but comments: nothing to write, as for bytes.
+        EXPECT_EQ(StripCore(Utf16Text(u"/* only */", bigEndian)), "");
+    }
+}
+
+TEST(StripCodePages, OddLengthAfterAMarkIsLeftAlone) {
+    EXPECT_EQ(StripCore(std::string("\xFF\xFE/\0/\0c", 7)), "");
+    EXPECT_EQ(StripCore(std::string("\xFE\xFF\0/\0/\0", 7)), "");
+    // A mark alone, or none: no UTF-16 text to slim, and no bytes either.
+    EXPECT_EQ(StripCore("\xFF\xFE"), "");
+    EXPECT_EQ(StripCore("\xFE"), "\xFE");
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// Line ends of every platform, lone CRs, and the line splices that join lines
+// before the compiler reads a comment: inside line comments, inside a comment's
+// delimiters, and where compilers read a splice differently.
+#include "tests/support/strip_case.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StripLineEnds, EveryPlatformsLineEndEndsALineComment) {
+    // The plainest LF row, a // x LF b, stands in the basic table (strip_comments_test.cpp).
+    const StripCase cases[] = {
+        {"a // x\r\nb", "a \r\nb"},
+        {"// a\n// b\n", "\n\n"},
+        // Old Mac text: no LF anywhere, so a CR ends a line.
+        {"a // x\rb // y\rc", "a \rb \rc"},
+        {"x = 1; // c\r", "x = 1; \r"},
+        {"a /* x\r y */ b // z\r", "a  b \r"},
+    };
+    ExpectAsWritten(cases);
+}
+
+TEST(StripLineEnds, ALoneCRWithCodeAfterItKeepsItsLineComment) {
+    const StripCase cases[] = {
+        // A lone CR in text that has LFs belongs to the comment; where code follows
+        // it, which some compilers read as a line of its own, the comment stays.
+        {"//a\rb\nc", "//a\rb\nc"},
+        {"x //a\rb\r\nc // d\rstill\r\n", "x //a\rb\r\nc // d\rstill\r\n"},
+        {"x //a\rb\nc\n", "x //a\rb\nc\n"},
+        {"x //a\rb\r\nc // d\r\n", "x //a\rb\r\nc \r\n"},
+        // Blanks and line ends after it are no code: the comment goes (as does
+        // //a CR CR LF b of the basic table, strip_comments_test.cpp).
+        {"x //a\r \r\nc // d\r\r\n", "x \r\nc \r\n"},
+        {"//a\r \t\nb // c\r\r\n", "\nb \r\n"},
+    };
+    ExpectAsWritten(cases);
+}
+
+TEST(StripLineEnds, LoneCRsWhoseOnlyLFsAreInCommentsLeaveTheTextAsItIs) {
+    const StripCase cases[] = {
+        // Where the comments hold the text's only LFs, their going would make its lone
+        // CRs line ends, here turning /* into a comment: the text stays as it is (0).
+        {"\"a\r/*\" /* c\n*/", ""},
+        {"\"a\r/*\" /* c\n*/\n", "\"a\r/*\" \n"},
+    };
+    ExpectAsWritten(cases);
+}
+
+TEST(StripLineEnds, ASpliceContinuesALineComment) {
+    const StripCase cases[] = {
+        {"// a \\\nb\nc\n", "\nc\n"},
+        {"x; // a \\\r\nb \\\r\nc\r\nd\r\n", "x; \r\nd\r\n"},
+        {"// a \\\\\nb\nc", "\nc"},
+        {"// a\\\rb\rc", "\rc"},
+        {"// a\\\n", ""},
+        // Blanks between the backslash and the line end: a splice for some compilers
+        // only, so the comment and the line it may continue stay.
+        {"// a \\ \nb\n", "// a \\ \nb\n"},
+        {"// a \\\r\r\nb\r\n", "\r\nb\r\n"},
+        {"/* a \\\n*/b\n", "b\n"},
+    };
+    ExpectAsWritten(cases);
+}
+
+TEST(StripLineEnds, SplicesInsideCommentDelimitersMakeDelimiters) {
+    const StripCase cases[] = {
+        {"/\\\n/ c\nx\n", "\nx\n"},
+        {"/\\\n* c */y\n", "y\n"},
+        {"/* c *\\\n/y\n", "y\n"},
+        {"/\\\n* see http://x */ int y;\n", " int y;\n"},
+        {"/\\\n\\\n* c *\\\n\\\n/z\n", "z\n"},
+        // The splices outside a removed comment stay.
+        {"a\\\n/* c */\\\nb\n", "a\\\n \\\nb\n"},
+        // No asterisk of the opener closes it, across a splice either.
+        {"/*\\\n/ still */x\n", "x\n"},
+        // A slash and an asterisk with a blank and a splice between them open nothing.
+        {"a / \\\n* b\n", "a / \\\n* b\n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+TEST(StripLineEnds, WhereCompilersDisagreeOnASpliceTheCommentStays) {
+    const StripCase cases[] = {
+        // A backslash and blanks before the line end: a splice for some compilers only.
+        {"// a \\  \nb\nc\n", "// a \\  \nb\nc\n"},
+        {"x; // a \\\nb \\ \nc\nd // e\n", "x; // a \\\nb \\ \nc\nd \n"},
+        {"/* a *\\ \n/ b */c\n", "/* a *\\ \n/ b */c\n"},
+        {"/\\ \n* c */ y // z\n", "/\\ \n* c */ y \n"},
+        {"/\\\t\n/ c\nx\n", "/\\\t\n/ c\nx\n"},
+        // Removing the comment would leave a backslash to splice its line end.
+        {"#if a || \\   // note\nx\n", "#if a || \\   // note\nx\n"},
+        {"x \\// c\ny\n", "x \\// c\ny\n"},
+        {"x \\ /* c */ \ny\n", "x \\ /* c */ \ny\n"},
+        {"x \\ /* c */ y /* d */\n", "x \\  y \n"},
+        // The blanks before a genuine splice in a literal keep the literal open.
+        {"s = \"a\\  \n// b\"; // c\n", "s = \"a\\  \n// b\"; \n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+// String and character literals hide comment marks: escapes, the other quote,
+// literals that end at the line end, and the quotes of digit separators, which
+// open no literal.
+#include "tests/support/strip_case.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StripLiterals, AnEscapeTakesTheCharacterAfterIt) {
+    const StripCase cases[] = {
+        {"s = \"say \\\"hi\\\" // x\"; // c\n", "s = \"say \\\"hi\\\" // x\"; \n"},
+        {"s = \"\\\"http://host\"; // c\n", "s = \"\\\"http://host\"; \n"},
+        {"s = \"a\\\\\"; // c\n", "s = \"a\\\\\"; \n"},
+        {"c = '\\''; // c\n", "c = '\\''; \n"},
+        {"c = '\\\\'; /* c */ d = '/';\n", "c = '\\\\';  d = '/';\n"},
+        // A backslash before the line end continues the literal on the next line.
+        {"s = \"a\\\n// b\"; // c\n", "s = \"a\\\n// b\"; \n"},
+        {"s = \"a\\\r\n// b\"; // c\r\n", "s = \"a\\\r\n// b\"; \r\n"},
+        {"s = \"a\\\r// b\"; // c\r", "s = \"a\\\r// b\"; \r"},
+    };
+    ExpectAsWritten(cases);
+}
+
+TEST(StripLiterals, TheOtherQuoteIsText) {
+    const StripCase cases[] = {
+        {"s = \"it's\"; // c\n", "s = \"it's\"; \n"},
+        {"c = '\"'; s = \"/*\"; // c\n", "c = '\"'; s = \"/*\"; \n"},
+        {"s = \"'\" /* c */ \"'\";\n", "s = \"'\"  \"'\";\n"},
+    };
+    ExpectAsWritten(cases);
+}
+
+TEST(StripLiterals, LiteralsEndAtTheLineEnd) {
+    const StripCase asWritten[] = {
+        {"#error don't // x\nint a; // y\n", "#error don't // x\nint a; \n"},
+        {"#if 0\nit's here\n#endif\n/* c */x\n", "#if 0\nit's here\n#endif\nx\n"},
+        {"#if 0\r\nsay \"hi\r\n#endif\r\nx // c\r\n", "#if 0\r\nsay \"hi\r\n#endif\r\nx \r\n"},
+        {"'open\rb // c\r", "'open\rb \r"},
+        // A lone CR in text with LFs does not end the line.
+        {"\"a\rb // c\"\n", "\"a\rb // c\"\n"},
+    };
+    ExpectAsWritten(asWritten);
+    const StripCase inBothLineEnds[] = {
+        // An escape whose next character, past a splice, is a line end: the literal ends
+        // there, and the next line's quote opens another.
+        {"'\\\\\n\n'// c\n", "'\\\\\n\n'// c\n"},
+        {"\"\\\\\n\n/*\n*/x\n", "\"\\\\\n\nx\n"},
+    };
+    ExpectInBothLineEnds(inBothLineEnds);
+}
+
+TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
+    const StripCase asWritten[] = {
+        {"x = 1'000'000; // c\n", "x = 1'000'000; \n"},
+        {"x = 0x7FFF'FFFF; s = \"/*\"; // c\n", "x = 0x7FFF'FFFF; s = \"/*\"; \n"},
+        {"x = 0xFF'FF'AB; // c\n", "x = 0xFF'FF'AB; \n"},
+        {"x = 0b1010'1010; // c\n", "x = 0b1010'1010; \n"},
+        {"x = 1'0e5 + 1e+5'0 + .5'5 + 1.5'0f; // c\n", "x = 1'0e5 + 1e+5'0 + .5'5 + 1.5'0f; \n"},
+        {"x = 'a'1'000; // c\n", "x = 'a'1'000; \n"},
+        {"/**/1'0; // c\n", "1'0; \n"},
+        // Not inside a number: the quote opens a character literal.
+        {"case'a':// c\nx\n", "case'a':\nx\n"},
+        {"x1'a':// c\n", "x1'a':\n"},
+        {"u8'a'// c\n", "u8'a'\n"},
+        {"a.b'c'// d\n", "a.b'c'\n"},
+        {"e+1'0'// d\n", "e+1'0'// d\n"},
+        {"x = 1' // c\n", "x = 1' // c\n"},
+    };
+    ExpectAsWritten(asWritten);
+    const StripCase inBothLineEnds[] = {
+        // A splice inside a number.
+        {"1\\\n'a'/**/'\n", "1\\\n'a'/**/'\n"},
+        // A sign after p goes on with a hexadecimal number only, as clang reads it.
+        {"3p+'2y/**1yy\n", "3p+'2y/**1yy\n"},
+        {"0x1p+'2 // c\n", "0x1p+'2 \n"},
+    };
+    ExpectInBothLineEnds(inBothLineEnds);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// Raw strings hold comment marks, quotes and backslashes as text up to their own
+// delimiter; what starts one is read as the compiler reads it.
+#include "tests/support/strip_case.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
+    const StripCase cases[] = {
+        {"s = R\"({\"url\": \"http://x\"})\"; // c\n", "s = R\"({\"url\": \"http://x\"})\"; \n"},
+        {"s = LR\"x(a)\" // b)x\"; // c\n", "s = LR\"x(a)\" // b)x\"; \n"},
+        {"s = u8R\"(/*)\" + uR\"(')\" + UR\"(\")\"; // c\n", "s = u8R\"(/*)\" + uR\"(')\" + UR\"(\")\"; \n"},
+        {"s = R\"--(\n/* keep */ 'x\n)--\" /* go */;\n", "s = R\"--(\n/* keep */ 'x\n)--\" ;\n"},
+        {"s = R\"--(\r\n\\\r\n)-\" )--\"; // c\r\n", "s = R\"--(\r\n\\\r\n)-\" )--\"; \r\n"},
+        {"(R\"(a)\")// c\n", "(R\"(a)\")\n"},
+        {"R\"1234567890123456(\")1234567890123456\" // c\n", "R\"1234567890123456(\")1234567890123456\" \n"},
+        // The prefix must start a token, else the quote opens an ordinary string.
+        {"xR\"(\" // c\n", "xR\"(\" \n"},
+        {"FOOR\"(\" // c\n", "FOOR\"(\" \n"},
+        {"_u8R\"(\" // c\n", "_u8R\"(\" \n"},
+        // Not a valid delimiter: an ordinary string.
+        {"R\"12345678901234567(x)12345678901234567\" // c\n",
+         "R\"12345678901234567(x)12345678901234567\" \n"},
+        {"R\"a b(x)a b\" // c\n", "R\"a b(x)a b\" \n"},
+        {"R\"a)b(x)a)b\" // c\n", "R\"a)b(x)a)b\" \n"},
+        // Without its end a raw string runs to the end of the input.
+        {"R\"(a // b\n/* c */", "R\"(a // b\n/* c */"},
+        {"R\"x(a)\" // c", "R\"x(a)\" // c"},
+    };
+    ExpectAsWritten(cases);
+}
+
+// The compiler reads splices before it reads tokens, and an R takes more than its
+// character suggests: a look behind sees what the compiler sees.
+TEST(StripRawStrings, APrefixStartsARawStringWhereTheCompilerReadsOne) {
+    const StripCase cases[] = {
+        // Splices before a raw string's prefix.
+        {"a\\\nR\"(\")\" /**/ \"\n", "a\\\nR\"(\")\" /**/ \"\n"},
+        {"u\\\n8R\"( \" )\" // c\n", "u\\\n8R\"( \" )\" \n"},
+        // Right after a literal R starts a raw string still; after a digit separator it
+        // belongs to the number.
+        {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" \n"},
+        {"'a'R\"( ' )\" // c\n", "'a'R\"( ' )\" \n"},
+        {"1'R\"( \" )\" // c\n", "1'R\"( \" )\" // c\n"},
+        {"1.1.R\"( \" )\" // c\n", "1.1.R\"( \" )\" // c\n"},
+        {"a.R\"( \" )\" // c\n", "a.R\"( \" )\" \n"},
+        // So does an R after an exponent's sign; after a plus in an expression, a raw
+        // string starts.
+        {"1e+R\"( \" )\" // c\n", "1e+R\"( \" )\" // c\n"},
+        {"x+R\"( \" )\" // c\n", "x+R\"( \" )\" \n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+TEST(StripRawStrings, WithoutAValidDelimiterACommentWhereItWasReadStays) {
+    const StripCase cases[] = {
+        // No valid raw delimiter: the token runs to the next quote, and a comment where
+        // the delimiter was read stays, lest its removal make one.
+        {"R\"\\\"\"~/**/if\n", "R\"\\\"\"~/**/if\n"},
+        {"LR\"s\".../*\n*/->LR%R\"x()\")x\" // c\n", "LR\"s\".../*\n*/->LR%R\"x()\")x\" \n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+} // namespace
