@@ -44,15 +44,22 @@ template <class Units> void Scanner<Units>::CopyComment(int end) {
 template <class Units> inline bool Scanner<Units>::AtSlash() {
     bool blanks = m_pos < m_keepCommentsBefore;
     int next = m_pos + 1;
-    if (next < m_n && U(next) == kBackslash)
+    if (next < m_n && U(next) == kBackslash) {
         next = SkipSplices(next, &blanks);
+        // Split by a backslash and a lone CR, the opener opens a comment only for the
+        // compilers that end a line at that CR. From there on they and the others part
+        // on what is comment and what is code, so no comment after it goes.
+        const unsigned d = At(next) == kBackslash ? At(SkipSplices<true>(next, nullptr)) : 0;
+        if (d == kStar || d == kSlash)
+            m_keepCommentsBefore = m_n;
+    }
     const unsigned c = At(next);
-    if (c == kStar)
-        return SkipBlockComment(next + 1, blanks);
-    if (c == kSlash)
-        return SkipLineComment(next + 1, blanks);
-    Copy(1);
-    return true;
+    if (c != kStar && c != kSlash) {
+        Copy(1);
+        return true;
+    }
+    blanks = blanks || LoneCROnOutputLine();
+    return c == kStar ? SkipBlockComment(next + 1, blanks) : SkipLineComment(next + 1, blanks);
 }
 
 // The comment's body starts at bodyStart, after an opener that may be split.
@@ -103,7 +110,24 @@ template <class Units> inline bool Scanner<Units>::SkipBlockComment(int bodyStar
             unclear = unclear || blanks;
             break;
         }
+        // Split by a backslash and a lone CR, the closer closes the comment only for
+        // the compilers that end a line at that CR: the comment stays, and from there
+        // on they and the others part on what is comment, so no comment after it goes.
+        if (U(j - 1) == kCR) {
+            k = j - 1;
+            for (int before;
+                 k >= bodyStart && (before = SpliceStartBefore<kInput, true>(k, bodyStart, nullptr)) != k;)
+                k = before;
+            if (k >= bodyStart && U(k) == kStar) {
+                unclear = true;
+                m_keepCommentsBefore = m_n;
+            }
+        }
     }
+    // Gone, the comment would bring the lone CR after it next to what came before
+    // it: a line feed there would make it a CR LF, or a backslash a splice.
+    if (closed && IsLoneCR(end))
+        unclear = true;
     if (lineStart) {
         if (unclear) {
             CopyComment(end);
@@ -133,7 +157,10 @@ template <class Units> inline bool Scanner<Units>::SkipBlockComment(int bodyStar
             return false;
         joinsHeaderName = greater < m_n;
     }
-    if (unclear || joinsHeaderName || (lineEndsAfter && OutputEndsInBackslash())) {
+    // A backslash before the comment would splice the line end after it, also a lone
+    // CR for the compilers that take it for one.
+    const bool anyLineEndAfter = lineEndsAfter || (closed && OnlyBlanksToLineEnd<true>(end));
+    if (unclear || joinsHeaderName || (anyLineEndAfter && OutputEndsInBackslash())) {
         CopyComment(end);
         return true;
     }

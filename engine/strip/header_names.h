@@ -37,7 +37,7 @@ template <class Units> void Scanner<Units>::FollowOutputLine() {
     int k = m_len - 1;
     for (; k >= m_lineScanned; --k) {
         k = LastLineEndChar(m_lineScanned, k);
-        if (k < m_lineScanned || OutSpliceStartBefore(k) == k)
+        if (k < m_lineScanned || (IsLineEnd<kOutput>(k) && SpliceStartBefore<kOutput>(k, 0, nullptr) == k))
             break;
     }
     if (k >= m_lineScanned) {
@@ -65,17 +65,18 @@ template <class Units> inline int Scanner<Units>::LastLineEndChar(int floor, int
 // One step of the output line's state at i; the index after it.
 template <class Units> inline int Scanner<Units>::ScanOutputLine(int i) {
     const unsigned c = Out(i);
-    if (c == kLF || c == kCR) {
-        if (OutSpliceStartBefore(i) == i)
+    if (IsLineEnd<kOutput>(i)) {
+        if (SpliceStartBefore<kOutput>(i, 0, nullptr) == i)
             m_lineState = kLineStart;
         return i + 1;
     }
-    // A NUL is a blank to the compilers, which drop it.
-    if (IsBlank(c) || c == 0)
+    // A NUL is a blank to the compilers, which drop it. A lone CR ends no line here;
+    // after it on its line every comment stays.
+    if (IsBlank(c) || c == 0 || c == kCR)
         return i + 1;
     // A splice joins the line; a backslash of no splice is a token of its own.
-    if (c == kBackslash && OutSpliceEnd(i) > i)
-        return OutSpliceEnd(i);
+    if (c == kBackslash && SpliceEnd<kOutput>(i) > i)
+        return SpliceEnd<kOutput>(i);
     switch (m_lineState) {
     case kLineStart:
         if (c == '#' || (c == '%' && i + 1 < m_len && Out(i + 1) == ':')) {
@@ -124,13 +125,13 @@ template <class Units> inline int Scanner<Units>::ScanOutputLine(int i) {
 }
 
 // Words of the output, also split by line splices.
-template <class Units> inline int Scanner<Units>::OutWordEnd(int i) const {
+template <class Units> inline int Scanner<Units>::OutWordEnd(int i) {
     while (i < m_len) {
         if (IsWordChar(Out(i))) {
             ++i;
             continue;
         }
-        const int end = OutSpliceEnd(i);
+        const int end = SpliceEnd<kOutput>(i);
         if (end == i || end == m_len || !IsWordChar(Out(end)))
             break;
         i = end;
@@ -138,9 +139,9 @@ template <class Units> inline int Scanner<Units>::OutWordEnd(int i) const {
     return i;
 }
 
-template <class Units> inline bool Scanner<Units>::OutWordIs(int i, int end, const char* keyword) const {
+template <class Units> inline bool Scanner<Units>::OutWordIs(int i, int end, const char* keyword) {
     while (i < end) {
-        const int after = OutSpliceEnd(i);
+        const int after = SpliceEnd<kOutput>(i);
         if (after > i) {
             i = after;
             continue;

@@ -34,11 +34,21 @@ template <class Units> bool Scanner<Units>::LoneCRsWouldEndLines() {
     return m_len > 0 && !OutputHas<kLFStops>() && HasLF() && OutputHas<kCRStops>();
 }
 
-template <class Units> inline bool Scanner<Units>::IsLineEnd(int i) {
-    const unsigned c = U(i);
+// The one reading of line ends, for the input and for the output as far as it is
+// written: LF, CR LF, and a CR alone only in a text without LF (old Mac text). In
+// any other text a lone CR ends no line here, as for the Windows compiler, while
+// gcc and clang take it for a line end: the lone-CR rules keep a comment wherever
+// that difference would decide what its removal does.
+template <class Units> template <Side kSide> inline bool Scanner<Units>::IsLineEnd(int i) {
+    const unsigned c = UnitOf<kSide>(i);
     if (c == kLF)
         return true;
-    return c == kCR && (At(i + 1) == kLF || !HasLF());
+    return c == kCR && ((i + 1 < LengthOf<kSide>() && UnitOf<kSide>(i + 1) == kLF) || !HasLF());
+}
+
+// A CR that ends a line only for the compilers that take a lone CR for a line end.
+template <class Units> inline bool Scanner<Units>::IsLoneCR(int i) {
+    return i < m_n && U(i) == kCR && !IsLineEnd(i);
 }
 
 template <class Units> inline int Scanner<Units>::LineEndLength(int i) const {
@@ -52,26 +62,44 @@ template <class Units> inline int Scanner<Units>::CharLength(int i) const {
     return 1;
 }
 
+// Whether the unit at i is a backslash of its own, not the second byte of a
+// double-byte character. Looking back, a run of bytes that may open a character
+// starts on a character's boundary, so its length's parity tells.
+template <class Units> template <Side kSide> inline bool Scanner<Units>::IsBackslash(int i) const {
+    if (UnitOf<kSide>(i) != kBackslash)
+        return false;
+    if (!m_lead)
+        return true;
+    int k = i - 1;
+    while (k >= 0 && (*m_lead)[UnitOf<kSide>(k)])
+        --k;
+    return ((i - 1 - k) & 1) == 0;
+}
+
 // The end of the line splice at i: a backslash, any blanks, a line end. i when
 // there is none there. The compilers disagree on blanks before the line end, so
-// the caller learns of them.
-template <class Units> inline int Scanner<Units>::SpliceEnd(int i, bool* blanks) {
-    if (U(i) != kBackslash)
+// the caller learns of them. With kEveryCR a lone CR ends the splice too, as it
+// does for the compilers that take it for a line end.
+template <class Units>
+template <Side kSide, bool kEveryCR>
+inline int Scanner<Units>::SpliceEnd(int i, bool* blanks) {
+    if (!IsBackslash<kSide>(i))
         return i;
+    const int n = LengthOf<kSide>();
     int j = i + 1;
-    while (j < m_n && IsBlank(U(j)))
+    while (j < n && IsBlank(UnitOf<kSide>(j)))
         ++j;
-    if (j == m_n || !IsLineEnd(j))
+    if (j == n || !(IsLineEnd<kSide>(j) || (kEveryCR && UnitOf<kSide>(j) == kCR)))
         return i;
     if (blanks && j > i + 1)
         *blanks = true;
-    return j + LineEndLength(j);
+    return j + (UnitOf<kSide>(j) == kCR && j + 1 < n && UnitOf<kSide>(j + 1) == kLF ? 2 : 1);
 }
 
 // The first index from i on that is not part of a line splice.
-template <class Units> inline int Scanner<Units>::SkipSplices(int i, bool* blanks) {
+template <class Units> template <bool kEveryCR> inline int Scanner<Units>::SkipSplices(int i, bool* blanks) {
     while (i < m_n) {
-        const int end = SpliceEnd(i, blanks);
+        const int end = SpliceEnd<kInput, kEveryCR>(i, blanks);
         if (end == i)
             break;
         i = end;
@@ -79,19 +107,23 @@ template <class Units> inline int Scanner<Units>::SkipSplices(int i, bool* blank
     return i;
 }
 
-// The index before the splice of in that ends at i, not looking below floor;
-// i when no splice ends there.
-template <class Units> inline int Scanner<Units>::SpliceStartBefore(int i, int floor, bool* blanks) {
-    const unsigned c = U(i);
+// The index before the splice whose line end has a unit at i, not looking below
+// floor; i when no splice ends there. With kEveryCR a lone CR ends a splice too.
+template <class Units>
+template <Side kSide, bool kEveryCR>
+inline int Scanner<Units>::SpliceStartBefore(int i, int floor, bool* blanks) {
+    const unsigned c = UnitOf<kSide>(i);
     int start = i;
-    if (c == kLF && start - 1 >= floor && U(start - 1) == kCR)
-        --start;
-    else if (c != kLF && !(c == kCR && !HasLF()))
+    if (c == kLF) {
+        if (start - 1 >= floor && UnitOf<kSide>(start - 1) == kCR)
+            --start;
+    } else if (c != kCR || !(kEveryCR || IsLineEnd<kSide>(i))) {
         return i;
+    }
     int b = start - 1;
-    while (b >= floor && IsBlank(U(b)))
+    while (b >= floor && IsBlank(UnitOf<kSide>(b)))
         --b;
-    if (b < floor || U(b) != kBackslash)
+    if (b < floor || !IsBackslash<kSide>(b))
         return i;
     if (blanks && b < start - 1)
         *blanks = true;
@@ -106,41 +138,15 @@ template <class Units> inline bool Scanner<Units>::LineEndIsSplice(int i) {
         --b;
     while (b >= 0 && IsBlank(U(b)))
         --b;
-    return b >= 0 && U(b) == kBackslash;
+    return b >= 0 && IsBackslash(b);
 }
 
-// The same on the output, whose line ends are those of the input.
-template <class Units> inline int Scanner<Units>::OutSpliceStartBefore(int i) {
-    const unsigned c = Out(i);
-    int start = i;
-    if (c == kLF && start >= 1 && Out(start - 1) == kCR)
-        --start;
-    else if (c != kLF && c != kCR)
-        return i;
-    int b = start - 1;
-    while (b >= 0 && IsBlank(Out(b)))
-        --b;
-    if (b < 0 || Out(b) != kBackslash)
-        return i;
-    return b - 1;
-}
-
-// The end of the line splice of the output at i; i when none starts there.
-template <class Units> inline int Scanner<Units>::OutSpliceEnd(int i) const {
-    if (Out(i) != kBackslash)
-        return i;
-    int j = i + 1;
-    while (j < m_len && IsBlank(Out(j)))
-        ++j;
-    if (j == m_len || (Out(j) != kLF && Out(j) != kCR))
-        return i;
-    return j + (Out(j) == kCR && j + 1 < m_len && Out(j + 1) == kLF ? 2 : 1);
-}
-
-template <class Units> inline bool Scanner<Units>::OnlyBlanksToLineEnd(int i) {
+// Only blanks up to a line end; with kEveryCR also up to a lone CR, before which a
+// backslash splices for the compilers that take it for a line end.
+template <class Units> template <bool kEveryCR> inline bool Scanner<Units>::OnlyBlanksToLineEnd(int i) {
     while (i < m_n && IsBlank(U(i)))
         ++i;
-    return i < m_n && IsLineEnd(i);
+    return i < m_n && (IsLineEnd(i) || (kEveryCR && U(i) == kCR));
 }
 
 // Something other than blanks follows the lone CR at cr on its line: the
@@ -155,6 +161,19 @@ template <class Units> bool Scanner<Units>::CodeAfterLoneCR(int cr) {
             return true;
     m_loneCRChecked = i;
     return false;
+}
+
+// Whether the output's last line holds a lone CR: the compilers that end a line at
+// it read what follows it on a line of its own, a directive's perhaps, and end a
+// literal or a splice there, so no comment after it on its line goes.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+template <class Units> inline bool Scanner<Units>::LoneCROnOutputLine() {
+    const int k = LastLineEndChar(m_loneCRFloor, m_len - 1);
+    // Nothing new on the line since the last look: the same answer.
+    if (k >= m_loneCRFloor)
+        m_loneCROnLine = Out(k) == kCR && HasLF();
+    m_loneCRFloor = m_len;
+    return m_loneCROnLine;
 }
 
 // The last index before i that is no part of a line splice, not looking below

@@ -31,7 +31,7 @@ template <class Units> inline int Scanner<Units>::LastThroughSplices() {
             k = m_lastThroughSplices;
             break;
         }
-        const int before = OutSpliceStartBefore(k);
+        const int before = SpliceStartBefore<kOutput>(k, 0, nullptr);
         if (before == k)
             break;
         k = before;
@@ -99,7 +99,7 @@ template <class Units> inline bool Scanner<Units>::OutputLineIsBlank() {
     if (Units::kSize == 1 && LastNonBlankIsNoLineEnd(m_out, m_len) == 1)
         return false;
     const int k = LastNonBlank();
-    return k < 0 || ((Out(k) == kLF || Out(k) == kCR) && OutSpliceStartBefore(k) == k);
+    return k < 0 || (IsLineEnd<kOutput>(k) && SpliceStartBefore<kOutput>(k, 0, nullptr) == k);
 }
 
 } // namespace

@@ -22,6 +22,10 @@ const int kPollSpan = 32 * 1024;
 // What the searches give back when the poll asked to stop.
 const int kCanceled = -1;
 
+// Which text a question of the rules is asked of: the input, or the output as far
+// as it is written. Both are read the one way.
+enum Side { kInput, kOutput };
+
 // One forward pass, with the compiler's view of where comments, literals, header
 // names, splices and line ends are. The looks behind the position are bounded: the
 // prefix of a raw string, the number a single quote may belong to (back to the end
@@ -89,6 +93,8 @@ private:
     unsigned U(int i) const { return Units::Get(m_in, i); }
     unsigned At(int i) const { return i < m_n ? U(i) : 0; }
     unsigned Out(int i) const { return Units::Get(m_out, i); }
+    template <Side kSide> unsigned UnitOf(int i) const { return kSide == kInput ? U(i) : Out(i); }
+    template <Side kSide> int LengthOf() const { return kSide == kInput ? m_n : m_len; }
     bool Canceled() { return m_poll.canceled && m_poll.canceled(m_poll.context); }
 
     // The pass itself, below.
@@ -105,17 +111,19 @@ private:
     // Line ends and splices: strip/line_ends.h.
     bool HasLF();
     VELLISK_RARE bool LoneCRsWouldEndLines();
-    VELLISK_EVERY bool IsLineEnd(int i);
+    template <Side kSide = kInput> VELLISK_EVERY bool IsLineEnd(int i);
+    bool IsLoneCR(int i);
     int LineEndLength(int i) const;
     int CharLength(int i) const;
-    int SpliceEnd(int i, bool* blanks = nullptr);
-    int SkipSplices(int i, bool* blanks);
+    template <Side kSide = kInput> bool IsBackslash(int i) const;
+    template <Side kSide = kInput, bool kEveryCR = false> int SpliceEnd(int i, bool* blanks = nullptr);
+    template <bool kEveryCR = false> int SkipSplices(int i, bool* blanks);
+    template <Side kSide = kInput, bool kEveryCR = false>
     int SpliceStartBefore(int i, int floor, bool* blanks);
     bool LineEndIsSplice(int i);
-    int OutSpliceStartBefore(int i);
-    int OutSpliceEnd(int i) const;
-    bool OnlyBlanksToLineEnd(int i);
+    template <bool kEveryCR = false> bool OnlyBlanksToLineEnd(int i);
     VELLISK_RARE bool CodeAfterLoneCR(int cr);
+    bool LoneCROnOutputLine();
     int BeforeSplices(int i, int floor);
 
     // The output's tail: strip/output_tail.h.
@@ -157,8 +165,8 @@ private:
     VELLISK_RARE void FollowOutputLine();
     int LastLineEndChar(int floor, int k) const;
     int ScanOutputLine(int i);
-    int OutWordEnd(int i) const;
-    bool OutWordIs(int i, int end, const char* keyword) const;
+    int OutWordEnd(int i);
+    bool OutWordIs(int i, int end, const char* keyword);
     VELLISK_RARE int GreaterOnLine(int i);
     int GreaterOrLineEnd(int i);
     VELLISK_RARE void CopyHeaderNameTo(int gt);
@@ -203,6 +211,9 @@ private:
     int m_lastNonBlank = -1;
     // Up to here a lone CR's line holds nothing but blanks.
     int m_loneCRChecked = 0;
+    // Whether the output's last line held a lone CR when it was this long.
+    int m_loneCRFloor = 0;
+    bool m_loneCROnLine = false;
 };
 
 // Asks the poll when pos starts a new poll span. False when it asked to stop.

@@ -69,7 +69,7 @@ template <class Units> bool Scanner<Units>::EndsInEncodingPrefix(int k) {
         ++length;
         --k;
     }
-    if (k >= 0 && OutSpliceStartBefore(k) != k)
+    if (k >= 0 && SpliceStartBefore<kOutput>(k, 0, nullptr) != k)
         return true;
     const unsigned* w = word + 3 - length;
     return SameWord(w, length, "L") || SameWord(w, length, "u") || SameWord(w, length, "U") ||

@@ -40,8 +40,11 @@ TEST(StripLineEnds, LoneCRsWhoseOnlyLFsAreInCommentsLeaveTheTextAsItIs) {
     const StripCase cases[] = {
         // Where the comments hold the text's only LFs, their going would make its lone
         // CRs line ends, here turning /* into a comment: the text stays as it is (0).
-        {"\"a\r/*\" /* c\n*/", ""},
-        {"\"a\r/*\" /* c\n*/\n", "\"a\r/*\" \n"},
+        {"/* c\n*/ \"a\r/*\"", ""},
+        {"/* c\n*/ \"a\r/*\"\n", " \"a\r/*\"\n"},
+        // A comment after a lone CR on its line stays anyway.
+        {"\"a\r/*\" /* c\n*/", "\"a\r/*\" /* c\n*/"},
+        {"\"a\r/*\" /* c\n*/\n", "\"a\r/*\" /* c\n*/\n"},
     };
     ExpectAsWritten(cases);
 }
@@ -94,6 +97,45 @@ TEST(StripLineEnds, WhereCompilersDisagreeOnASpliceTheCommentStays) {
         {"x \\ /* c */ y /* d */\n", "x \\  y \n"},
         // The blanks before a genuine splice in a literal keep the literal open.
         {"s = \"a\\  \n// b\"; // c\n", "s = \"a\\  \n// b\"; \n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+// For gcc and clang a lone CR in a text with LFs ends a line, for the Windows
+// compiler and the transform it does not. No removal may make a line end or a
+// splice, or take one away, for either reading: where it would, the comment stays.
+TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
+    const StripCase cases[] = {
+        // After a lone CR on its line: a backslash before it, with and without blanks,
+        // after code and after a directive. Gone, the comment would bring the lone CR
+        // next to the line feed, and the pair after the backslash would splice.
+        {"int a\\\r// c\nint b;\n", "int a\\\r// c\nint b;\n"},
+        {"int a \\ \r// c\nint b;\n", "int a \\ \r// c\nint b;\n"},
+        {"int a\\\r/* c */\nint b;\n", "int a\\\r/* c */\nint b;\n"},
+        {"#define X 1 \\\r/* c */\nint y = X;\n", "#define X 1 \\\r/* c */\nint y = X;\n"},
+        {"#define X 1 \\\r// c\nint y = X;\n", "#define X 1 \\\r// c\nint y = X;\n"},
+        // Inside a header name, which the lone CR ends for some compilers only.
+        {"#include <a\\\r//b>\n", "#include <a\\\r//b>\n"},
+        {"#include <a\r//b>\n", "#include <a\r//b>\n"},
+        {"#include <a\r/*b*/c>\n", "#include <a\r/*b*/c>\n"},
+        // A directive, or a literal's end, that the lone CR makes for some compilers.
+        {"x\r#include <a//b>\n", "x\r#include <a//b>\n"},
+        {"\"a\rb\" // c\n", "\"a\rb\" // c\n"},
+        // Right before a lone CR: gone, the comment would bring it next to a line feed
+        // or a backslash.
+        {"\n/* c */\rb\n", "\n/* c */\rb\n"},
+        {"a\\\n/* c */\rb\n", "a\\\n/* c */\rb\n"},
+        {"\\ /* c */ \rx\n", "\\ /* c */ \rx\n"},
+        // Split by a backslash and a lone CR, a delimiter is one for some compilers
+        // only: from there on nothing goes.
+        {"/\\\r* c\n x /* d */ y\n", "/\\\r* c\n x /* d */ y\n"},
+        {"/* c *\\\r/ x /* d */ y\n/* e */z\n", "/* c *\\\r/ x /* d */ y\n/* e */z\n"},
+        // Elsewhere comments go: before the lone CR, apart from it, inside a comment,
+        // and on the lines after its own.
+        {"a /* c */ \rb\n", "a  \rb\n"},
+        {"x /* c */ y\rz // d\n", "x  y\rz // d\n"},
+        {"x\ry // c\nz // d\n", "x\ry // c\nz \n"},
+        {"a /* c\r d */ b\n", "a  b\n"},
     };
     ExpectInBothLineEnds(cases);
 }
