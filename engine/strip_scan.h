@@ -161,10 +161,10 @@ inline unsigned int NonBlanks(__m128i v) {
 #endif
 
 // Whether the last byte of in[to - 16, to) that is no blank (space, tab, vertical
-// tab, form feed) is a backslash: 1 or 0, or -1 when the 16 bytes do not tell (all
-// blanks, or fewer than 16 bytes). Disjoint masks of backslashes and of other
-// non-blanks: the backslash is last exactly when its mask is the greater number.
-inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
+// tab, form feed) is x or y: 1 or 0, or -1 when the 16 bytes do not tell (all
+// blanks, or fewer than 16 bytes). Disjoint masks of those two and of the other
+// non-blanks: one of the two is last exactly when its mask is the greater number.
+inline int LastNonBlankIsEither(const unsigned char* in, int to, unsigned char x, unsigned char y) {
 #ifdef VELLISK_SCAN_SSE2
     if (to < 16)
         return -1;
@@ -172,33 +172,14 @@ inline int LastNonBlankIsBackslash(const unsigned char* in, int to) {
     const unsigned int other = NonBlanks(v);
     if (other == 0)
         return -1;
-    const unsigned int backslash =
-        static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast('\\'))));
-    return backslash > (other & ~backslash) ? 1 : 0;
+    const unsigned int hit = static_cast<unsigned int>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(x)), _mm_cmpeq_epi8(v, Broadcast(y)))));
+    return hit > (other & ~hit) ? 1 : 0;
 #else
     (void)in;
     (void)to;
-    return -1;
-#endif
-}
-
-// Whether the last byte of in[to - 16, to) that is no blank is something other than
-// a line feed or a carriage return: 1 or 0, or -1 when the 16 bytes do not tell (all
-// blanks, or fewer than 16 bytes).
-inline int LastNonBlankIsNoLineEnd(const unsigned char* in, int to) {
-#ifdef VELLISK_SCAN_SSE2
-    if (to < 16)
-        return -1;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
-    const unsigned int other = NonBlanks(v);
-    if (other == 0)
-        return -1;
-    const unsigned int lineEnd = static_cast<unsigned int>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(v, Broadcast('\n')), _mm_cmpeq_epi8(v, Broadcast('\r')))));
-    return lineEnd > (other & ~lineEnd) ? 0 : 1;
-#else
-    (void)in;
-    (void)to;
+    (void)x;
+    (void)y;
     return -1;
 #endif
 }

@@ -46,10 +46,13 @@ template <class Units> inline bool Scanner<Units>::AtSlash() {
     int next = m_pos + 1;
     if (next < m_n && U(next) == kBackslash) {
         next = SkipSplices(next, &blanks);
-        // Split by a backslash and a lone CR, the opener opens a comment only for the
-        // compilers that end a line at that CR. From there on they and the others part
-        // on what is comment and what is code, so no comment after it goes.
-        const unsigned d = At(next) == kBackslash ? At(SkipSplices<true>(next, nullptr)) : 0;
+    }
+    // Split by a splice that ends in a lone CR or starts with a ??/, the opener opens
+    // a comment only for the compilers that end a line at that CR or read trigraphs.
+    // From there on they and the others part on what is comment and what is code, so
+    // no comment after it goes.
+    if (At(next) == kBackslash || At(next) == '?') {
+        const unsigned d = At(SkipSplices<true>(next, nullptr));
         if (d == kStar || d == kSlash)
             m_keepCommentsBefore = m_n;
     }
@@ -110,10 +113,11 @@ template <class Units> inline bool Scanner<Units>::SkipBlockComment(int bodyStar
             unclear = unclear || blanks;
             break;
         }
-        // Split by a backslash and a lone CR, the closer closes the comment only for
-        // the compilers that end a line at that CR: the comment stays, and from there
-        // on they and the others part on what is comment, so no comment after it goes.
-        if (U(j - 1) == kCR) {
+        // Split by a splice that ends in a lone CR or starts with a ??/, the closer
+        // closes the comment only for the compilers that end a line at that CR or read
+        // trigraphs: the comment stays, and from there on they and the others part on
+        // what is comment, so no comment after it goes.
+        {
             k = j - 1;
             for (int before;
                  k >= bodyStart && (before = SpliceStartBefore<kInput, true>(k, bodyStart, nullptr)) != k;)
@@ -206,13 +210,20 @@ template <class Units> inline bool Scanner<Units>::SkipLineComment(int bodyStart
             // Most comments end in a character that splices nothing; before an
             // empty body stands the opener's slash.
             const unsigned last = U(at - 1);
-            if (last != kBackslash && !IsBlank(last)) {
+            if (last != kBackslash && last != kSlash && !IsBlank(last)) {
                 end = at;
                 break;
             }
             int k = at - 1;
             while (k >= bodyStart && IsBlank(U(k)))
                 --k;
+            // Where trigraphs are read, a ??/ there splices the next line into the
+            // comment, elsewhere not: the comment and that line stay.
+            if (k - 2 >= bodyStart && U(k) == kSlash && IsBackslash<kInput, true>(k)) {
+                keep = true;
+                j = at + LineEndLength(at);
+                continue;
+            }
             if (k < bodyStart || U(k) != kBackslash || k == lastTrail) {
                 end = at;
                 break;

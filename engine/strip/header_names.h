@@ -17,13 +17,6 @@ template <class Units> inline bool Scanner<Units>::OutputEndsInHeaderName() {
     return OutputLineState() == kLineHeaderName;
 }
 
-// Whether the output ends inside a '<' whose name the compiler joins from its
-// pieces and the blanks between them: one that no '>' closes on its line.
-template <class Units> inline bool Scanner<Units>::OutputEndsInNamePieces() {
-    const LineState state = OutputLineState();
-    return state == kLineHeaderName || state == kLineNamePieces;
-}
-
 // The output's last line's state, followed up to the output's end; a line blank
 // so far is one where no name can be yet.
 template <class Units> inline typename Scanner<Units>::LineState Scanner<Units>::OutputLineState() {

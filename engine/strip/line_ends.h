@@ -62,10 +62,16 @@ template <class Units> inline int Scanner<Units>::CharLength(int i) const {
     return 1;
 }
 
-// Whether the unit at i is a backslash of its own, not the second byte of a
-// double-byte character. Looking back, a run of bytes that may open a character
-// starts on a character's boundary, so its length's parity tells.
-template <class Units> template <Side kSide> inline bool Scanner<Units>::IsBackslash(int i) const {
+// Whether the unit at i ends a backslash: one of its own, not the second byte of a
+// double-byte character (looking back, a run of bytes that may open a character
+// starts on a character's boundary, so its length's parity tells), or with
+// kAnyReading the slash of a ??/, which is a backslash where trigraphs are read.
+template <class Units>
+template <Side kSide, bool kAnyReading>
+inline bool Scanner<Units>::IsBackslash(int i) const {
+    if (kAnyReading && i >= 2 && UnitOf<kSide>(i) == kSlash && UnitOf<kSide>(i - 1) == '?' &&
+        UnitOf<kSide>(i - 2) == '?')
+        return true;
     if (UnitOf<kSide>(i) != kBackslash)
         return false;
     if (!m_lead)
@@ -78,28 +84,34 @@ template <class Units> template <Side kSide> inline bool Scanner<Units>::IsBacks
 
 // The end of the line splice at i: a backslash, any blanks, a line end. i when
 // there is none there. The compilers disagree on blanks before the line end, so
-// the caller learns of them. With kEveryCR a lone CR ends the splice too, as it
-// does for the compilers that take it for a line end.
+// the caller learns of them. With kAnyReading, as any compiler may read it: a lone
+// CR ends the splice too, and a ??/ may stand for its backslash.
 template <class Units>
-template <Side kSide, bool kEveryCR>
+template <Side kSide, bool kAnyReading>
 inline int Scanner<Units>::SpliceEnd(int i, bool* blanks) {
-    if (!IsBackslash<kSide>(i))
-        return i;
     const int n = LengthOf<kSide>();
     int j = i + 1;
+    if (kAnyReading && i + 2 < n && UnitOf<kSide>(i) == '?' && UnitOf<kSide>(i + 1) == '?' &&
+        UnitOf<kSide>(i + 2) == kSlash)
+        j = i + 3;
+    else if (!IsBackslash<kSide>(i))
+        return i;
+    const int first = j;
     while (j < n && IsBlank(UnitOf<kSide>(j)))
         ++j;
-    if (j == n || !(IsLineEnd<kSide>(j) || (kEveryCR && UnitOf<kSide>(j) == kCR)))
+    if (j == n || !(IsLineEnd<kSide>(j) || (kAnyReading && UnitOf<kSide>(j) == kCR)))
         return i;
-    if (blanks && j > i + 1)
+    if (blanks && j > first)
         *blanks = true;
     return j + (UnitOf<kSide>(j) == kCR && j + 1 < n && UnitOf<kSide>(j + 1) == kLF ? 2 : 1);
 }
 
 // The first index from i on that is not part of a line splice.
-template <class Units> template <bool kEveryCR> inline int Scanner<Units>::SkipSplices(int i, bool* blanks) {
+template <class Units>
+template <bool kAnyReading>
+inline int Scanner<Units>::SkipSplices(int i, bool* blanks) {
     while (i < m_n) {
-        const int end = SpliceEnd<kInput, kEveryCR>(i, blanks);
+        const int end = SpliceEnd<kInput, kAnyReading>(i, blanks);
         if (end == i)
             break;
         i = end;
@@ -108,26 +120,27 @@ template <class Units> template <bool kEveryCR> inline int Scanner<Units>::SkipS
 }
 
 // The index before the splice whose line end has a unit at i, not looking below
-// floor; i when no splice ends there. With kEveryCR a lone CR ends a splice too.
+// floor; i when no splice ends there. With kAnyReading, as any compiler may read
+// it: a lone CR ends a splice too, and a ??/ may stand for its backslash.
 template <class Units>
-template <Side kSide, bool kEveryCR>
+template <Side kSide, bool kAnyReading>
 inline int Scanner<Units>::SpliceStartBefore(int i, int floor, bool* blanks) {
     const unsigned c = UnitOf<kSide>(i);
     int start = i;
     if (c == kLF) {
         if (start - 1 >= floor && UnitOf<kSide>(start - 1) == kCR)
             --start;
-    } else if (c != kCR || !(kEveryCR || IsLineEnd<kSide>(i))) {
+    } else if (c != kCR || !(kAnyReading || IsLineEnd<kSide>(i))) {
         return i;
     }
     int b = start - 1;
     while (b >= floor && IsBlank(UnitOf<kSide>(b)))
         --b;
-    if (b < floor || !IsBackslash<kSide>(b))
+    if (b < floor || !IsBackslash<kSide, kAnyReading>(b))
         return i;
     if (blanks && b < start - 1)
         *blanks = true;
-    return b - 1;
+    return UnitOf<kSide>(b) == kSlash ? b - 3 : b - 1;
 }
 
 // The line end at i (IsLineEnd), at its CR or its LF, ends a line splice: a
@@ -141,12 +154,12 @@ template <class Units> inline bool Scanner<Units>::LineEndIsSplice(int i) {
     return b >= 0 && IsBackslash(b);
 }
 
-// Only blanks up to a line end; with kEveryCR also up to a lone CR, before which a
+// Only blanks up to a line end; with kAnyReading also up to a lone CR, before which a
 // backslash splices for the compilers that take it for a line end.
-template <class Units> template <bool kEveryCR> inline bool Scanner<Units>::OnlyBlanksToLineEnd(int i) {
+template <class Units> template <bool kAnyReading> inline bool Scanner<Units>::OnlyBlanksToLineEnd(int i) {
     while (i < m_n && IsBlank(U(i)))
         ++i;
-    return i < m_n && (IsLineEnd(i) || (kEveryCR && U(i) == kCR));
+    return i < m_n && (IsLineEnd(i) || (kAnyReading && U(i) == kCR));
 }
 
 // Something other than blanks follows the lone CR at cr on its line: the

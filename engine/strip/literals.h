@@ -27,6 +27,10 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         return true;
     }
     const unsigned b = U(m_pos);
+    // Where trigraphs are read, a ??/ before the quote, the escape or the line end
+    // the literal stops at here is a backslash, and the literal ends elsewhere.
+    if (m_pos >= 3 && U(m_pos - 1) == kSlash && IsBackslash<kInput, true>(m_pos - 1))
+        KeepCommentsToLineEnd(m_pos);
     if (b == m_quote) {
         Copy(1);
         m_quote = 0;
@@ -34,6 +38,8 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         // Inside a header name a quote opens no literal: <">"// is a name and a string.
         EndHeaderNameBefore(m_pos - 1);
     } else if (IsLineEnd(m_pos)) {
+        if (IsBlank(U(m_pos - 1)))
+            KeepCommentsAfterTrigraphSplice(m_pos);
         m_quote = 0;
         EndOfSpecial(m_pos);
         EndHeaderNameBefore(m_pos);
@@ -54,6 +60,33 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         Copy(CharLength(m_pos));
     }
     return true;
+}
+
+// Where trigraphs are read, a ??/ makes a literal end elsewhere than here: no
+// comment goes up to the end of the line, nor of the lines a ??/ splices to it.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+template <class Units> void Scanner<Units>::KeepCommentsToLineEnd(int i) {
+    for (; i < m_n; ++i) {
+        if (!IsLineEnd(i) || LineEndIsSplice(i))
+            continue;
+        int k = i - 1;
+        while (k >= 0 && IsBlank(U(k)))
+            --k;
+        if (!(k >= 2 && U(k) == kSlash && IsBackslash<kInput, true>(k)))
+            break;
+        i += LineEndLength(i) - 1;
+    }
+    if (i > m_keepCommentsBefore)
+        m_keepCommentsBefore = i;
+}
+
+// A ??/ and blanks before a literal's line end: where trigraphs are read, a splice.
+template <class Units> void Scanner<Units>::KeepCommentsAfterTrigraphSplice(int lineEnd) {
+    int k = lineEnd - 1;
+    while (k >= 0 && IsBlank(U(k)))
+        --k;
+    if (k >= 2 && U(k) == kSlash && IsBackslash<kInput, true>(k))
+        KeepCommentsToLineEnd(lineEnd);
 }
 
 // A single quote inside a number such as 1'000 or 0x7FFF'FFFF separates digits.

@@ -62,21 +62,22 @@ template <class Units> inline int Scanner<Units>::LastNonBlank() {
 }
 
 // Removing a comment here would leave a backslash before blanks, or before the
-// line end itself, which would then splice two lines.
+// line end itself, which would then splice two lines. A ??/ counts: with trigraphs
+// it is a backslash.
 template <class Units> inline bool Scanner<Units>::OutputEndsInBackslash() {
     if (m_len > 0 && !IsBlank(Out(m_len - 1)))
-        return Out(m_len - 1) == kBackslash;
+        return IsBackslash<kOutput, true>(m_len - 1);
     // The header-name test may have just found the output's last character.
     if (m_blankSeenLen == m_len)
-        return m_lastNonBlank >= 0 && Out(m_lastNonBlank) == kBackslash;
+        return m_lastNonBlank >= 0 && IsBackslash<kOutput, true>(m_lastNonBlank);
     if (Units::kSize == 1) {
-        // Most comments follow a few blanks: the last 16 bytes tell at once.
-        const int known = LastNonBlankIsBackslash(m_out, m_len);
-        if (known >= 0)
-            return known == 1;
+        // Most comments follow a few blanks: the last 16 bytes tell at once, but for
+        // a slash, which may end a ??/.
+        if (LastNonBlankIsEither(m_out, m_len, '\\', '/') == 0)
+            return false;
     }
     const int k = LastNonBlank();
-    return k >= 0 && Out(k) == kBackslash;
+    return k >= 0 && IsBackslash<kOutput, true>(k);
 }
 
 // Most comments start their line, after blanks at most, where no name can be, and
@@ -96,7 +97,7 @@ template <class Units> inline bool Scanner<Units>::OutputLineIsBlankAtOpener() {
 template <class Units> inline bool Scanner<Units>::OutputLineIsBlank() {
     // A comment after code, aligned by a run of blanks or tabs, is told by the last
     // 16 bytes without the walk back over them.
-    if (Units::kSize == 1 && LastNonBlankIsNoLineEnd(m_out, m_len) == 1)
+    if (Units::kSize == 1 && LastNonBlankIsEither(m_out, m_len, '\n', '\r') == 0)
         return false;
     const int k = LastNonBlank();
     return k < 0 || (IsLineEnd<kOutput>(k) && SpliceStartBefore<kOutput>(k, 0, nullptr) == k);

@@ -115,13 +115,13 @@ private:
     bool IsLoneCR(int i);
     int LineEndLength(int i) const;
     int CharLength(int i) const;
-    template <Side kSide = kInput> bool IsBackslash(int i) const;
-    template <Side kSide = kInput, bool kEveryCR = false> int SpliceEnd(int i, bool* blanks = nullptr);
-    template <bool kEveryCR = false> int SkipSplices(int i, bool* blanks);
-    template <Side kSide = kInput, bool kEveryCR = false>
+    template <Side kSide = kInput, bool kAnyReading = false> bool IsBackslash(int i) const;
+    template <Side kSide = kInput, bool kAnyReading = false> int SpliceEnd(int i, bool* blanks = nullptr);
+    template <bool kAnyReading = false> int SkipSplices(int i, bool* blanks);
+    template <Side kSide = kInput, bool kAnyReading = false>
     int SpliceStartBefore(int i, int floor, bool* blanks);
     bool LineEndIsSplice(int i);
-    template <bool kEveryCR = false> bool OnlyBlanksToLineEnd(int i);
+    template <bool kAnyReading = false> bool OnlyBlanksToLineEnd(int i);
     VELLISK_RARE bool CodeAfterLoneCR(int cr);
     bool LoneCROnOutputLine();
     int BeforeSplices(int i, int floor);
@@ -144,6 +144,8 @@ private:
     // Literals and digit separators: strip/literals.h.
     bool CopyInsideLiteral();
     bool StepInsideLiteral();
+    VELLISK_RARE void KeepCommentsToLineEnd(int i);
+    VELLISK_RARE void KeepCommentsAfterTrigraphSplice(int lineEnd);
     void OpenCharOrSeparator();
     void OpenLiteral(unsigned quote);
     bool IsDigitSeparator(int quote);
@@ -160,7 +162,6 @@ private:
 
     // Header names: strip/header_names.h.
     bool OutputEndsInHeaderName();
-    bool OutputEndsInNamePieces();
     LineState OutputLineState();
     VELLISK_RARE void FollowOutputLine();
     int LastLineEndChar(int floor, int k) const;
@@ -176,7 +177,6 @@ private:
     int FirstGreater(int from, int to) const;
 
     // The blank a removed comment leaves: strip/separation.h.
-    VELLISK_RARE bool EndsInEncodingPrefix(int k);
     bool KeepsTokensApart();
     void PutBlank();
 

@@ -1,5 +1,6 @@
-// For the compiler a comment is a blank: where the tokens on either side of a
-// removed comment would join, one blank takes its place, and only there.
+// For the compiler a comment is a blank: where a removed comment stood between
+// two characters of its line, neither a blank nor a line end, one blank takes its
+// place, so that no tokens join and the preprocessor sees the blank it saw.
 #include "tests/support/strip_case.h"
 
 #include <gtest/gtest.h>
@@ -33,15 +34,32 @@ TEST(StripBlank, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
         {"caf\xC3\xA9/**/x y/**/\xC3\xA9\n", "caf\xC3\xA9 x y \xC3\xA9\n"},
         // A splice next to the comment would carry the join.
         {"a\\\n/**/b a/**/\\\nb\n", "a\\\n b a \\\nb\n"},
-        // Only there: punctuation on either side, blanks, line ends, the start and end.
-        {"foo(/*x*/1)\n", "foo(1)\n"},
+        // Between punctuation too, where no tokens join, since the preprocessor sees it.
+        {"foo(/*x*/1)\n", "foo( 1)\n"},
+        {"x/* \"q\" */\"/* kept */\"\n", "x \"/* kept */\"\n"},
+        {"f(a,/**/b)/**/;/**/ x/**/+1 a/**/\n", "f(a, b) ; x +1 a\n"},
+        // Nothing where a blank or a line end is on either side, nor at the start or end.
+        {"a/**/\\\n b\n", "a\\\n b\n"},
         {"/**/x\n", "x\n"},
         {"a /* b */ c\n", "a  c\n"},
         {"x = 1;/* c */\n", "x = 1;\n"},
-        {"x/* \"q\" */\"/* kept */\"\n", "x\"/* kept */\"\n"},
-        {"f(a,/**/b)/**/;/**/ x/**/+1 a/**/\n", "f(a,b); x+1 a\n"},
         // Two in a row: the second sees what the first left.
         {"a+/**//**/+b x/**//**/y\n", "a+ +b x y\n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
+// The preprocessor sees a blank where no tokens join: a macro whose name a comment
+// keeps from its parenthesis takes no parameters, and an argument made a string
+// keeps the blank in its text.
+TEST(StripBlank, ThePreprocessorSeesTheBlankTheCommentWas) {
+    const StripCase cases[] = {
+        {"#define f/**/(x) [x]\nf(1)\n", "#define f (x) [x]\nf(1)\n"},
+        {"#define S(x) #x\nS(a/**/+b) S(1/**/+b) S(a+/**/b) S((/**/a)/**/)\n",
+         "#define S(x) #x\nS(a +b) S(1 +b) S(a+ b) S(( a) )\n"},
+        // Over lines, and with a splice on either side.
+        {"S(a/*\n*/+b) f(/*\n\n*/x)\n", "S(a +b) f( x)\n"},
+        {"S(a\\\n/**/+b) S(a/**/\\\n+b)\n", "S(a\\\n +b) S(a \\\n+b)\n"},
     };
     ExpectInBothLineEnds(cases);
 }

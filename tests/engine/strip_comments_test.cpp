@@ -36,7 +36,8 @@ const StripCase kCases[] = {
     {"x = \"// kept\"; // gone\r\n", "x = \"// kept\"; \r\n"},
     {"c = '/'; /* gone */\r\n", "c = '/'; \r\n"},
     {"\"a\"//c\r\n", "\"a\"\r\n"},
-    {"x/* \"q\" */\"/* kept */\"", "x\"/* kept */\""},
+    // Nor do a name and a literal: the blank keeps what the preprocessor saw.
+    {"x/* \"q\" */\"/* kept */\"", "x \"/* kept */\""},
     {"p = a/b;\r\n", "p = a/b;\r\n"},
     {"x = a / *p; // div\r\n", "x = a / *p; \r\n"},
     {"x = a /*p; // div\r\n*/ y", "x = a  y"},

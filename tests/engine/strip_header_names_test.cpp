@@ -57,9 +57,9 @@ TEST(StripHeaderNames, AQuoteInsideANameOpensNoLiteral) {
         {"x = a<\"0123456789abcdefghij>\"; // c\n", "x = a<\"0123456789abcdefghij>\"; \n"},
         // However what looked like a literal ends: at its line end, at the end of the
         // text, or as a raw prefix's run to the next quote.
-        {"#include <'>/*\n/**/x\n", "#include <'>x\n"},
+        {"#include <'>/*\n/**/x\n", "#include <'> x\n"},
         {"#include <'>//c", "#include <'>"},
-        {"#include <R\"\\>/*\n\"/**/x\n", "#include <R\"\\>x\n"},
+        {"#include <R\"\\>/*\n\"/**/x\n", "#include <R\"\\> x\n"},
     };
     ExpectInBothLineEnds(cases);
 }

@@ -140,4 +140,30 @@ TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
     ExpectInBothLineEnds(cases);
 }
 
+// C before C23 in its ISO modes, and C++ before 17 with trigraphs on, read ??/ as a
+// backslash (written ?\?/ below, which no compiler reads as one); the default modes and the Windows compiler
+// do not. Where that would change what a removal does, the comment stays.
+TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
+    const StripCase cases[] = {
+        // At a line end after a comment's text, blanks or none between.
+        {"int a; // why?\?/\nint b;\nint c;\n", "int a; // why?\?/\nint b;\nint c;\n"},
+        {"int a; // why?\?/ \nint b; // x\nint c;\n", "int a; // why?\?/ \nint b; // x\nint c;\n"},
+        // Inside a comment's closer, and its opener.
+        {"int a; /* x *?\?/\n/ int b; /* y */\n", "int a; /* x *?\?/\n/ int b; /* y */\n"},
+        {"/?\?/\n* c\n /* d */ e */ f\n", "/?\?/\n* c\n /* d */ e */ f\n"},
+        // Before a quote, an escape or a line end that ends a literal on the comment's line.
+        {"const char* s = \"a?\?/\" // c \"\n;\n", "const char* s = \"a?\?/\" // c \"\n;\n"},
+        {"c = '?\?/'' /* c */ x;\n", "c = '?\?/'' /* c */ x;\n"},
+        {"s = \"a?\?/\\\" /* c\" x /* d */ y\n", "s = \"a?\?/\\\" /* c\" x /* d */ y\n"},
+        {"\"a?\?/\n // c\" x\n", "\"a?\?/\n // c\" x\n"},
+        // Before a comment that would leave it to splice the line end.
+        {"x ?\?/ // c\ny\n", "x ?\?/ // c\ny\n"},
+        {"x ?\?/ /* c */\ny\n", "x ?\?/ /* c */\ny\n"},
+        // Anywhere else a ??/ changes nothing.
+        {"// ?\?/?\?/2010\nx\n", "\nx\n"},
+        {"/* ?\?/ */ x // ?\?/ y\ns = \"?\?/n\"; // c\n", " x \ns = \"?\?/n\"; \n"},
+    };
+    ExpectInBothLineEnds(cases);
+}
+
 } // namespace

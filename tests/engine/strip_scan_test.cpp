@@ -141,10 +141,12 @@ TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
             int k = to - 1;
             while (k >= 0 && k >= to - 16 && IsBlankByte(in[k]))
                 --k;
-            const int expected = to < 16 || k < to - 16 ? -1 : in[k] == '\\';
-            ASSERT_EQ(LastNonBlankIsBackslash(in, to), expected) << "to " << to;
-            const int noLineEnd = to < 16 || k < to - 16 ? -1 : in[k] != '\n' && in[k] != '\r';
-            ASSERT_EQ(LastNonBlankIsNoLineEnd(in, to), noLineEnd) << "to " << to;
+            const bool told = to >= 16 && k >= to - 16;
+            ASSERT_EQ(LastNonBlankIsEither(in, to, '\\', '\\'), told ? in[k] == '\\' : -1) << "to " << to;
+            ASSERT_EQ(LastNonBlankIsEither(in, to, '\\', '/'), told ? in[k] == '\\' || in[k] == '/' : -1)
+                << "to " << to;
+            ASSERT_EQ(LastNonBlankIsEither(in, to, '\n', '\r'), told ? in[k] == '\n' || in[k] == '\r' : -1)
+                << "to " << to;
         }
     }
 }
@@ -163,13 +165,14 @@ std::string Repeat(int m, char c) {
 }
 
 const Shape kShapes[] = {
-    // A semicolon after the comment: letters on both sides would take a blank.
-    {"block comment", [](int m) { return "/*" + Repeat(m, 'x') + "*/;"; },
-     [](int) { return std::string(";"); }, false},
-    {"asterisks in a block comment", [](int m) { return "/*" + Repeat(m, '*') + "*/;"; },
-     [](int) { return std::string(";"); }, false},
+    // A blank after the comment: between two characters that are none it would leave one.
+    {"block comment", [](int m) { return "/*" + Repeat(m, 'x') + "*/ ;"; },
+     [](int) { return std::string(" ;"); }, false},
+    {"asterisks in a block comment", [](int m) { return "/*" + Repeat(m, '*') + "*/ ;"; },
+     [](int) { return std::string(" ;"); }, false},
     {"slashes and a spliced end in a block comment",
-     [](int m) { return "/*" + Repeat(m, '/') + "*\\\r\n/;"; }, [](int) { return std::string(";"); }, false},
+     [](int m) { return "/*" + Repeat(m, '/') + "*\\\r\n/ ;"; }, [](int) { return std::string(" ;"); },
+     false},
     {"open block comment", [](int m) { return "/*" + Repeat(m, 'x'); }, [](int) { return std::string(); },
      false},
     {"line comment", [](int m) { return "//" + Repeat(m, 'x') + "\r\nz"; },
