@@ -25,10 +25,10 @@ template <class Units> void Scanner<Units>::CopyComment(int end) {
     // stays, and the file slims to itself again.
     if (m_lineState == kLineHeaderName)
         for (int k = m_pos; k < end; ++k)
-            if (IsLineEnd(k) && !LineEndIsSplice(k)) {
+            if (EndsLine(k)) {
                 m_lineState = kLineNamePieces;
                 int lineEnd = end;
-                while (lineEnd < m_n && !(IsLineEnd(lineEnd) && !LineEndIsSplice(lineEnd)))
+                while (lineEnd < m_n && !EndsLine(lineEnd))
                     ++lineEnd;
                 if (lineEnd > m_keepCommentsBefore)
                     m_keepCommentsBefore = lineEnd;
@@ -93,7 +93,7 @@ template <class Units> inline bool Scanner<Units>::SkipBlockComment(int bodyStar
             continue;
         }
         if (c != kSlash) {
-            firstLine = !(IsLineEnd(j) && !LineEndIsSplice(j));
+            firstLine = !EndsLine(j);
             continue;
         }
         // Most comments close with the asterisk right before the slash.

@@ -160,7 +160,7 @@ template <class Units> inline int Scanner<Units>::GreaterOrLineEnd(int i) {
         i = Next<kGreaterStops>(i);
         if (i == kCanceled || i == m_n || U(i) == '>')
             return i;
-        if (IsLineEnd(i) && !LineEndIsSplice(i))
+        if (EndsLine(i))
             return i;
     }
     return m_n;
@@ -185,7 +185,7 @@ template <class Units> inline void Scanner<Units>::EndHeaderNameBefore(int to) {
 
 template <class Units> void Scanner<Units>::EndHeaderNameOnLine(int greater) {
     for (int k = m_literalOpen + 1; k < greater; ++k)
-        if (IsLineEnd(k) && !LineEndIsSplice(k))
+        if (EndsLine(k))
             return;
     EndHeaderNameInLiteral(greater);
 }

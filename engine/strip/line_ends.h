@@ -143,6 +143,12 @@ inline int Scanner<Units>::SpliceStartBefore(int i, int floor, bool* blanks) {
     return UnitOf<kSide>(b) == kSlash ? b - 3 : b - 1;
 }
 
+// The unit at i is a line end, at its CR or its LF, that no splice takes away:
+// there the compiler's line ends.
+template <class Units> inline bool Scanner<Units>::EndsLine(int i) {
+    return IsLineEnd(i) && !LineEndIsSplice(i);
+}
+
 // The line end at i (IsLineEnd), at its CR or its LF, ends a line splice: a
 // backslash and blanks come before it.
 template <class Units> inline bool Scanner<Units>::LineEndIsSplice(int i) {

@@ -67,7 +67,7 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
 // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 template <class Units> void Scanner<Units>::KeepCommentsToLineEnd(int i) {
     for (; i < m_n; ++i) {
-        if (!IsLineEnd(i) || LineEndIsSplice(i))
+        if (!EndsLine(i))
             continue;
         int k = i - 1;
         while (k >= 0 && IsBlank(U(k)))

@@ -121,6 +121,7 @@ private:
     template <Side kSide = kInput, bool kAnyReading = false>
     int SpliceStartBefore(int i, int floor, bool* blanks);
     bool LineEndIsSplice(int i);
+    bool EndsLine(int i);
     template <bool kAnyReading = false> bool OnlyBlanksToLineEnd(int i);
     VELLISK_RARE bool CodeAfterLoneCR(int cr);
     bool LoneCROnOutputLine();
