@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Prints bench/run's results as one Markdown table, with the machine it ran on."""
+"""Prints bench/run's results as Markdown: the run (command, commit, machine, versions,
+from run.txt), the goals against this run's figures, and one table of every figure.
+
+    report.py RESULTS DATA
+"""
 import glob
 import os
 import platform
@@ -22,6 +26,30 @@ def num(d, key):
     return float(d[key])
 
 
+def run_notes(results):
+    """run.txt as bench/run writes it: key=value lines whose values hold blanks."""
+    found = {}
+    try:
+        with open(os.path.join(results, 'run.txt')) as f:
+            for line in f:
+                key, sep, value = line.rstrip('\n').partition('=')
+                if sep:
+                    found[key] = value
+    except OSError:
+        pass
+    return found
+
+
+def verdict(checks):
+    """'met' when every figure meets its bound, else which ones do not."""
+    missed = [name for name, ok in checks if not ok]
+    if not missed:
+        return 'met'
+    if len(missed) == len(checks):
+        return '**not met**'
+    return '**not met** (' + ', '.join(missed) + ')'
+
+
 def command(args):
     try:
         return subprocess.run(args, capture_output=True, text=True).stdout.strip().splitlines()[0]
@@ -32,17 +60,34 @@ def command(args):
 def main():
     results, data = sys.argv[1], sys.argv[2]
     rows = []
+    goals = []
 
     def row(measure, lf, crlf, note=''):
         rows.append(f'| {measure} | {lf} | {crlf} | {note} |')
+
+    def goal(what, measured, checks):
+        goals.append(f'| {what} | {measured} | {verdict(checks)} |')
 
     t = {v: values(os.path.join(results, f'transform-{v}.txt')) for v in ('lf', 'crlf')}
     g = {v: values(os.path.join(results, f'gcc-{v}.txt')) for v in ('lf', 'crlf')}
     p = {v: values(os.path.join(results, f'peers-{v}.txt')) for v in ('lf', 'crlf')}
     mb = {v: int(t[v]['bytes']) / 1e6 for v in ('lf', 'crlf')}
+    names = {'lf': 'LF', 'crlf': 'CR LF'}
 
     def both(f, fmt='{:,.1f}'):
         return [fmt.format(f(v)) for v in ('lf', 'crlf')]
+
+    def each(f, fmt):
+        return ', '.join(f'{names[v]} {fmt.format(f(v))}' for v in ('lf', 'crlf'))
+
+    def strip_share(v):
+        return 100 * num(t[v], 'strip_mbps') / num(t[v], 'memcpy_mbps')
+
+    def fastest(v):
+        return max(num(g[v], 'gcc_mbps'), num(p[v], 'decomment_mbps'), num(p[v], 'strip_comments_mbps'))
+
+    def over_peer(v):
+        return num(t[v], 'strip_mbps') / fastest(v)
 
     row('corpus', *[f"{t[v]['files']} files, {mb[v]:.1f} MB" for v in ('lf', 'crlf')])
     row('`StripComments` MB/s (median)', *both(lambda v: num(t[v], 'strip_mbps')),
@@ -65,14 +110,23 @@ def main():
     if 'utf16_mbps' in t['lf']:
         row('`StripCommentsCore` on UTF-16 MB/s', *both(lambda v: num(t[v], 'utf16_mbps')),
             'the same files as UTF-16 LE after a mark, MB of UTF-16 bytes')
-    row('`StripComments` / `memcpy`', *both(lambda v: 100 * num(t[v], 'strip_mbps') / num(t[v], 'memcpy_mbps'), '{:.1f} %'))
+    row('`StripComments` / `memcpy`', *both(strip_share, '{:.1f} %'))
     row('`gcc -fpreprocessed -dD -E -P` MB/s', *both(lambda v: num(g[v], 'gcc_mbps')), 'native, whole corpus as one file')
-    row('`decomment` (npm) MB/s', *both(lambda v: num(p[v], 'decomment_mbps')), 'node, `decomment.text`, per file')
-    row('`strip-comments` (npm) MB/s', *both(lambda v: num(p[v], 'strip_comments_mbps')), "node, language 'c', per file")
 
-    def fastest(v):
-        return max(num(g[v], 'gcc_mbps'), num(p[v], 'decomment_mbps'), num(p[v], 'strip_comments_mbps'))
-    row('`StripComments` / fastest peer', *both(lambda v: num(t[v], 'strip_mbps') / fastest(v), '{:.0f} x'))
+    def threw(name):
+        # A file a peer throws on is timed up to the throw: its figure is then too high.
+        counts = [p[v].get(f'{name}_failures', '0') for v in ('lf', 'crlf')]
+        return '' if counts == ['0', '0'] else f"; files it threw on: {' / '.join(counts)}"
+    row('`decomment` (npm) MB/s', *both(lambda v: num(p[v], 'decomment_mbps')),
+        'node, `decomment.text`, per file' + threw('decomment'))
+    row('`strip-comments` (npm) MB/s', *both(lambda v: num(p[v], 'strip_comments_mbps')),
+        "node, language 'c', per file" + threw('strip_comments'))
+    row('`StripComments` / fastest peer', *both(over_peer, '{:.0f} ×'))
+
+    goal('transform at least 40 % of `memcpy`', each(strip_share, '{:.1f} %'),
+         [(names[v], strip_share(v) >= 40) for v in ('lf', 'crlf')])
+    goal('transform at least 100 × the fastest peer', each(over_peer, '{:.0f} ×'),
+         [(names[v], over_peer(v) >= 100) for v in ('lf', 'crlf')])
 
     trees = [values(f) for f in sorted(glob.glob(os.path.join(results, 'tree-*.txt')))]
     if trees:
@@ -82,34 +136,73 @@ def main():
         peak = max(num(x, 'peak_ws_mib') for x in trees)
         start = max(num(x, 'peak_ws_start_mib') for x in trees)
         files = trees[0]['count_targets']
-        note = f'{files} target files in 1,111 folders, CR LF, median of {len(trees)} rounds, product window (CProgressDlg::Create)'
-        row('tree: `SlimFolder` files/s', f'{slim:,.0f}', '', note)
-        row('tree: bare open-read-rewrite loop files/s', f'{bare:,.0f}', '', 'same files, same process')
+        note = f'{files} target files in 1,111 folders, median of {len(trees)} rounds, product window (CProgressDlg::Create)'
+        row('tree: `SlimFolder` files/s', '', f'{slim:,.0f}', note)
+        row('tree: bare open-read-rewrite loop files/s', '', f'{bare:,.0f}', 'same files, same process')
         ratios = sorted(100 * num(x, 'slim_fps') / num(x, 'bare_fps') for x in trees)
-        row('tree: `SlimFolder` / bare loop', f'{100 * ratio:.1f} %', '',
+        row('tree: `SlimFolder` / bare loop', '', f'{100 * ratio:.1f} %',
             'median of the rounds\' own ratios; rounds ' + ', '.join(f'{r:.1f}' for r in ratios) + ' %')
-        row('tree: `CountTargets` s', f"{statistics.median(num(x, 'count_s') for x in trees):.2f}", '',
+        row('tree: `CountTargets` s', '', f"{statistics.median(num(x, 'count_s') for x in trees):.2f}",
             'the counting pass before it, not in the files/s')
         largest = max(int(line.split()[1]) for line in open(os.path.join(data, 'corpus.idx')))
-        row('peak working set after the tree', f'{peak:.1f} MiB', '',
-            f'{start:.1f} MiB with the windows up before any file; goal below {2 * largest / 2**20 + 16:.1f} MiB (largest file {largest / 2**20:.2f} MiB)')
+        tree_bound = 2 * largest / 2**20 + 16
+        row('peak working set after the tree', '', f'{peak:.1f} MiB',
+            f'{start:.1f} MiB with the windows up before any file; largest file {largest / 2**20:.2f} MiB')
+        goal('tree at least 70 % of the bare loop', f'{100 * ratio:.1f} % (rounds {ratios[0]:.1f} to {ratios[-1]:.1f} %)',
+             [('tree', ratio >= 0.70)])
+
+    if 'utf16_mbps' in t['lf']:
+        goal('the UTF-16 path at least 300 MB/s', each(lambda v: num(t[v], 'utf16_mbps'), '{:,.0f} MB/s'),
+             [(names[v], num(t[v], 'utf16_mbps') >= 300) for v in ('lf', 'crlf')])
+
+    if trees:
+        goal('peak working set after the tree below twice the largest file plus 16 MiB',
+             f'{peak:.1f} MiB against {tree_bound:.1f} MiB ({start:.1f} MiB before any file)', [('tree', peak < tree_bound)])
 
     big = os.path.join(results, 'bigfile.txt')
     if os.path.exists(big):
         b = values(big)
-        row('100 MiB file: `SlimFile` s', b['big_slim_s'], '',
-            f"CR LF: read {b.get('big_read_s', '?')} s, strip {b.get('big_strip_s', '?')} s, "
+        big_mib = os.path.getsize(os.path.join(data, 'big.c')) / 2**20
+        big_bound = 2 * big_mib + 16
+        row(f'{big_mib:.0f} MiB file: `SlimFile` s', '', b['big_slim_s'],
+            f"read {b.get('big_read_s', '?')} s, strip {b.get('big_strip_s', '?')} s, "
             f"rewrite and the rest {b.get('big_rewrite_s', '?')} s")
-        row('peak working set after the 100 MiB file', f"{num(b, 'peak_ws_mib'):.1f} MiB", '',
-            f"{num(b, 'peak_ws_start_mib'):.1f} MiB with the windows up before the file; goal below 216 MiB")
-        row('cancel during the 100 MiB file: ms to -1', f"median {b['cancel_median_ms']}, max {b['cancel_max_ms']}", '',
+        row(f'peak working set after the {big_mib:.0f} MiB file', '', f"{num(b, 'peak_ws_mib'):.1f} MiB",
+            f"{num(b, 'peak_ws_start_mib'):.1f} MiB with the windows up before the file")
+        row(f'cancel during the {big_mib:.0f} MiB file: ms to -1', '',
+            f"median {b['cancel_median_ms']}, max {b['cancel_max_ms']}",
             f"posted over the read and strip: {b['cancel_seen']} seen, {b['cancel_after_rewrite']} arrived once the rewrite had begun")
+        goal(f'peak working set after the {big_mib:.0f} MiB file below twice its size plus 16 MiB',
+             f"{num(b, 'peak_ws_mib'):.1f} MiB against {big_bound:.0f} MiB", [('file', num(b, 'peak_ws_mib') < big_bound)])
+        goal(f'a cancel during the {big_mib:.0f} MiB file seen within 100 ms',
+             f"median {b['cancel_median_ms']} ms, worst {b['cancel_max_ms']} ms ({b['cancel_seen']} of "
+             f"{int(b['cancel_seen']) + int(b['cancel_after_rewrite'])} seen before the rewrite)",
+             [('cancel', num(b, 'cancel_max_ms') <= 100)] if int(b['cancel_seen']) else [('none seen', False)])
 
-    cpu = command(['sh', '-c', 'lscpu | sed -n "s/^Model name: *//p"'])
-    print(f'Machine: {cpu}, {os.cpu_count()} cores, '
-          f'{os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30:.0f} GiB; {platform.platform()}; '
-          f'{command(["wine", "--version"])}; {command(["gcc", "--version"])}; node {command(["node", "--version"])}; '
-          f'load average at the end {os.getloadavg()[0]:.1f}')
+    r = run_notes(results)
+    if r:
+        dirty = '' if r.get('dirty', 'no') == 'no' else f" (tree dirty: {r['dirty'][len('yes: '):]})"
+        print(f"Run of {r.get('started', '?')} to {r.get('ended', '?')}: `{r.get('command', '?')}` "
+              f"({r.get('knobs', '')}) at commit {r.get('commit', '?')[:7]}{dirty}, {r.get('commit_subject', '')}")
+        print()
+        print(f"Machine: {r.get('cpu', '?')}, {r.get('cores', '?')} cores, {r.get('memory', '?')}; "
+              f"{r.get('kernel', '?')}; {r.get('os', '?')}; load average (1, 5, 15 min) "
+              f"{r.get('load_at_start', '?')} at the start, {r.get('load_before', '?')} before the figures, "
+              f"{r.get('load_after', '?')} after them")
+        print()
+        print(f"Versions: {r.get('wine', '?')}; MinGW-w64 {r.get('mingw', '?')}; {r.get('gcc', '?')}; "
+              f"cmake {r.get('cmake', '?')}; {r.get('python', '?')}; node {r.get('node', '?')}, npm {r.get('npm', '?')}; "
+              f"decomment {r.get('decomment', '?')}, strip-comments {r.get('strip_comments', '?')}")
+    else:
+        cpu = command(['sh', '-c', 'lscpu | sed -n "s/^Model name: *//p"'])
+        print(f'Machine: {cpu}, {os.cpu_count()} cores, '
+              f'{os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30:.0f} GiB; {platform.platform()}; '
+              f'{command(["wine", "--version"])}; {command(["gcc", "--version"])}; node {command(["node", "--version"])}; '
+              f'load average at the end {os.getloadavg()[0]:.1f}')
+    print()
+    print('| goal | this run | |')
+    print('|---|---|---|')
+    print('\n'.join(goals))
     print()
     print('| measure | LF | CR LF | how |')
     print('|---|---|---|---|')
