@@ -184,6 +184,28 @@ inline int LastNonBlankIsEither(const unsigned char* in, int to, unsigned char x
 #endif
 }
 
+// Whether, of the bytes of in[to - 16, to) that are x or y, the last is x: 1 or 0,
+// or -1 when the 16 bytes do not tell (neither is there, or fewer than 16 bytes).
+// Disjoint masks: the one that holds the last is the greater number.
+inline int LastOfEitherIs(const unsigned char* in, int to, unsigned char x, unsigned char y) {
+#ifdef VELLISK_SCAN_SSE2
+    if (to < 16)
+        return -1;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
+    const unsigned int xs = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast(x))));
+    const unsigned int ys = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast(y))));
+    if ((xs | ys) == 0)
+        return -1;
+    return xs > ys ? 1 : 0;
+#else
+    (void)in;
+    (void)to;
+    (void)x;
+    (void)y;
+    return -1;
+#endif
+}
+
 // The first index in [from, to) whose byte is the given one, -1 when there is none,
 // for a range of 0 to 16 bytes with 16 bytes readable at from: one look, no loop.
 inline int FindByteInShort(const unsigned char* in, int from, int to, unsigned char byte) {

@@ -44,25 +44,44 @@ template <class Units> void Scanner<Units>::CopyComment(int end) {
 template <class Units> inline bool Scanner<Units>::AtSlash() {
     bool blanks = m_pos < m_keepCommentsBefore;
     int next = m_pos + 1;
-    if (next < m_n && U(next) == kBackslash) {
+    if (next < m_n && U(next) == kBackslash)
         next = SkipSplices(next, &blanks);
-    }
-    // Split by a splice that ends in a lone CR or starts with a ??/, the opener opens
-    // a comment only for the compilers that end a line at that CR or read trigraphs.
-    // From there on they and the others part on what is comment and what is code, so
-    // no comment after it goes.
-    if (At(next) == kBackslash || At(next) == '?') {
-        const unsigned d = At(SkipSplices<true>(next, nullptr));
-        if (d == kStar || d == kSlash)
-            m_keepCommentsBefore = m_n;
-    }
     const unsigned c = At(next);
+    if (c == kBackslash || c == '?')
+        KeepCommentsAfterSplitOpener(next);
     if (c != kStar && c != kSlash) {
         Copy(1);
         return true;
     }
-    blanks = blanks || LoneCROnOutputLine();
+    // Right after a line feed the line holds no lone CR yet.
+    blanks = blanks || (m_len > 0 && Out(m_len - 1) != kLF && LoneCROnOutputLine());
     return c == kStar ? SkipBlockComment(next + 1, blanks) : SkipLineComment(next + 1, blanks);
+}
+
+// A slash, then at i a splice that ends in a lone CR or starts with a ??/: split so,
+// the opener opens a comment only for the compilers that end a line at that CR or
+// read trigraphs. From there on they and the others part on what is comment and
+// what is code, so no comment after it goes.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+template <class Units> void Scanner<Units>::KeepCommentsAfterSplitOpener(int i) {
+    const unsigned d = At(SkipSplices<true>(i, nullptr));
+    if (d == kStar || d == kSlash)
+        m_keepCommentsBefore = m_n;
+}
+
+// The slash at j, after a line end, closes the comment only for the compilers that
+// end a line at a lone CR or read trigraphs: the comment stays, and from there on
+// they and the others part on what is comment, so no comment after it goes.
+// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+template <class Units> bool Scanner<Units>::IsSplitCloser(int j, int bodyStart) {
+    int k = j - 1;
+    for (int before;
+         k >= bodyStart && (before = SpliceStartBefore<kInput, true>(k, bodyStart, nullptr)) != k;)
+        k = before;
+    if (k < bodyStart || U(k) != kStar)
+        return false;
+    m_keepCommentsBefore = m_n;
+    return true;
 }
 
 // The comment's body starts at bodyStart, after an opener that may be split.
@@ -113,20 +132,7 @@ template <class Units> inline bool Scanner<Units>::SkipBlockComment(int bodyStar
             unclear = unclear || blanks;
             break;
         }
-        // Split by a splice that ends in a lone CR or starts with a ??/, the closer
-        // closes the comment only for the compilers that end a line at that CR or read
-        // trigraphs: the comment stays, and from there on they and the others part on
-        // what is comment, so no comment after it goes.
-        {
-            k = j - 1;
-            for (int before;
-                 k >= bodyStart && (before = SpliceStartBefore<kInput, true>(k, bodyStart, nullptr)) != k;)
-                k = before;
-            if (k >= bodyStart && U(k) == kStar) {
-                unclear = true;
-                m_keepCommentsBefore = m_n;
-            }
-        }
+        unclear = IsSplitCloser(j, bodyStart) || unclear;
     }
     // Gone, the comment would bring the lone CR after it next to what came before
     // it: a line feed there would make it a CR LF, or a backslash a splice.

@@ -187,6 +187,13 @@ template <class Units> bool Scanner<Units>::CodeAfterLoneCR(int cr) {
 // literal or a splice there, so no comment after it on its line goes.
 // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 template <class Units> inline bool Scanner<Units>::LoneCROnOutputLine() {
+    // Most comments follow a line end by less than 16 bytes: one look tells.
+    const int lastIsCR = Units::kSize == 1 ? LastOfEitherIs(m_out, m_len, '\r', '\n') : -1;
+    if (lastIsCR >= 0) {
+        m_loneCRFloor = m_len;
+        m_loneCROnLine = lastIsCR == 1 && HasLF();
+        return m_loneCROnLine;
+    }
     const int k = LastLineEndChar(m_loneCRFloor, m_len - 1);
     // Nothing new on the line since the last look: the same answer.
     if (k >= m_loneCRFloor)

@@ -138,6 +138,8 @@ private:
     // Comments: strip/comments.h.
     int NextInLineComment(int from, bool greaterSeen);
     VELLISK_RARE void CopyComment(int end);
+    VELLISK_RARE void KeepCommentsAfterSplitOpener(int i);
+    VELLISK_RARE bool IsSplitCloser(int j, int bodyStart);
     bool AtSlash();
     bool SkipBlockComment(int bodyStart, bool unclear);
     bool SkipLineComment(int bodyStart, bool unclear);

@@ -15,8 +15,9 @@ namespace {
 // a string of. So one takes its place wherever the characters on both sides of it,
 // looking through splices, are neither blanks nor line ends: there nothing else
 // keeps them apart.
+// Before the first token, after a UTF-8 mark at most, nothing needs keeping apart.
 template <class Units> inline bool Scanner<Units>::KeepsTokensApart() {
-    if (m_pos >= m_n || m_len == 0)
+    if (m_pos >= m_n || m_len <= m_textStart)
         return false;
     int right = m_pos;
     if (U(right) == kBackslash) {

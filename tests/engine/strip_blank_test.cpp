@@ -39,6 +39,7 @@ TEST(StripBlank, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
         {"x/* \"q\" */\"/* kept */\"\n", "x \"/* kept */\"\n"},
         {"f(a,/**/b)/**/;/**/ x/**/+1 a/**/\n", "f(a, b) ; x +1 a\n"},
         // Nothing where a blank or a line end is on either side, nor at the start or end.
+        {"\xEF\xBB\xBF/**/x\n", "\xEF\xBB\xBFx\n"},
         {"a/**/\\\n b\n", "a\\\n b\n"},
         {"/**/x\n", "x\n"},
         {"a /* b */ c\n", "a  c\n"},

@@ -147,6 +147,11 @@ TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
                 << "to " << to;
             ASSERT_EQ(LastNonBlankIsEither(in, to, '\n', '\r'), told ? in[k] == '\n' || in[k] == '\r' : -1)
                 << "to " << to;
+            int line = to - 1;
+            while (line >= 0 && line >= to - 16 && in[line] != '\r' && in[line] != '\n')
+                --line;
+            const bool found = to >= 16 && line >= to - 16;
+            ASSERT_EQ(LastOfEitherIs(in, to, '\r', '\n'), found ? in[line] == '\r' : -1) << "to " << to;
         }
     }
 }
