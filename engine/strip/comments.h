@@ -19,6 +19,8 @@ template <class Units> inline int Scanner<Units>::NextInLineComment(int from, bo
 // neither starts nor ends a directive's line, so the line's state passes it by.
 template <class Units> void Scanner<Units>::CopyComment(int end) {
     FollowOutputLine();
+    // The line ends inside the comment end no line: the line goes on after it.
+    const bool readOtherwise = m_len > 0 && OutputLineReadOtherwise();
     // Kept over lines inside a '<', the comment leaves the name no '>' on the line
     // it opened on: the compiler reads what follows as pieces, comments as blanks.
     // The comments after it on its line stay too, so that the '>' that kept it
@@ -36,13 +38,14 @@ template <class Units> void Scanner<Units>::CopyComment(int end) {
             }
     Copy(end - m_pos);
     m_lineScanned = m_len;
+    RememberLineReadOtherwise(readOtherwise);
     EndOfSpecial(m_pos);
 }
 
 // A slash in code: a comment opens when an asterisk or a slash follows it, also
 // across line splices, which then go with the comment.
 template <class Units> inline bool Scanner<Units>::AtSlash() {
-    bool blanks = m_pos < m_keepCommentsBefore;
+    bool blanks = false;
     int next = m_pos + 1;
     if (next < m_n && U(next) == kBackslash)
         next = SkipSplices(next, &blanks);
@@ -53,8 +56,14 @@ template <class Units> inline bool Scanner<Units>::AtSlash() {
         Copy(1);
         return true;
     }
-    // Right after a line feed the line holds no lone CR yet.
-    blanks = blanks || (m_len > 0 && Out(m_len - 1) != kLF && LoneCROnOutputLine());
+    // A slash after ?? ends a ??/, a backslash where trigraphs are read: there no
+    // comment opens for them, and from there on they and the others part on what is
+    // comment, so no comment after it goes.
+    if (m_pos >= 2 && U(m_pos - 1) == '?' && U(m_pos - 2) == '?')
+        m_keepCommentsBefore = m_n;
+    // Right after a line feed that ends no splice the line is read alike.
+    blanks = blanks || m_pos < m_keepCommentsBefore ||
+             (m_len > 0 && (Out(m_len - 1) != kLF || MayEndSplice(m_len - 1)) && OutputLineReadOtherwise());
     return c == kStar ? SkipBlockComment(next + 1, blanks) : SkipLineComment(next + 1, blanks);
 }
 
@@ -224,9 +233,11 @@ template <class Units> inline bool Scanner<Units>::SkipLineComment(int bodyStart
             while (k >= bodyStart && IsBlank(U(k)))
                 --k;
             // Where trigraphs are read, a ??/ there splices the next line into the
-            // comment, elsewhere not: the comment and that line stay.
+            // comment, elsewhere not: the comment and that line stay, and from there
+            // on the readings part on what is comment, so no comment after it goes.
             if (k - 2 >= bodyStart && U(k) == kSlash && IsBackslash<kInput, true>(k)) {
                 keep = true;
+                m_keepCommentsBefore = m_n;
                 j = at + LineEndLength(at);
                 continue;
             }
@@ -239,7 +250,7 @@ template <class Units> inline bool Scanner<Units>::SkipLineComment(int bodyStart
             continue;
         }
         if (U(at) == kCR) {
-            keep = keep || CodeAfterLoneCR(at);
+            keep = CodeAfterLoneCR(at) || keep;
             j = at + 1;
             continue;
         }

@@ -169,37 +169,84 @@ template <class Units> template <bool kAnyReading> inline bool Scanner<Units>::O
 }
 
 // Something other than blanks follows the lone CR at cr on its line: the
-// compilers that take that CR for a line end read it as code.
+// compilers that take that CR for a line end read it as code, which may open what
+// runs on past the line. From there on the readings part on what is comment, so
+// no comment goes.
 // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 template <class Units> bool Scanner<Units>::CodeAfterLoneCR(int cr) {
     int i = cr + 1;
     if (i < m_loneCRChecked)
         return false;
     for (; i < m_n && !IsLineEnd(i); ++i)
-        if (!IsSpace(U(i)))
+        if (!IsSpace(U(i))) {
+            m_keepCommentsBefore = m_n;
             return true;
+        }
     m_loneCRChecked = i;
     return false;
 }
 
-// Whether the output's last line holds a lone CR: the compilers that end a line at
-// it read what follows it on a line of its own, a directive's perhaps, and end a
-// literal or a splice there, so no comment after it on its line goes.
+// Whether compilers may read the output's last line otherwise than the pass does:
+// it holds a lone CR, which gcc and clang take for a line end, or a splice that
+// only some of them read joins it to the line before (a ??/, a backslash and a
+// lone CR, or a backslash and blanks before a directive). After a lone CR what
+// follows stands on a line of its own for them, a directive's perhaps, and a
+// literal or a splice ends there; after such a splice the line goes on for some,
+// a directive's perhaps, and starts a directive for others. So no comment on such
+// a line goes.
 // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-template <class Units> inline bool Scanner<Units>::LoneCROnOutputLine() {
-    // Most comments follow a line end by less than 16 bytes: one look tells.
-    const int lastIsCR = Units::kSize == 1 ? LastOfEitherIs(m_out, m_len, '\r', '\n') : -1;
-    if (lastIsCR >= 0) {
-        m_loneCRFloor = m_len;
-        m_loneCROnLine = lastIsCR == 1 && HasLF();
-        return m_loneCROnLine;
+template <class Units> inline bool Scanner<Units>::OutputLineReadOtherwise() {
+    // Most comments follow a line end that ends no splice by less than 16 bytes: one
+    // look tells, where those bytes are all new since the last look (a comment kept
+    // over lines holds line ends that end none).
+    if (Units::kSize == 1 && m_len - 16 >= m_lineReadFloor && HasLF()) {
+        const int lastIsCR = LastOfEitherIs(m_out, m_len, '\r', '\n');
+        if (lastIsCR == 1)
+            return RememberLineReadOtherwise(true);
+        if (lastIsCR == 0 && !MayEndSplice(LastLineEndChar(m_len - 16, m_len - 1)))
+            return RememberLineReadOtherwise(false);
     }
-    const int k = LastLineEndChar(m_loneCRFloor, m_len - 1);
-    // Nothing new on the line since the last look: the same answer.
-    if (k >= m_loneCRFloor)
-        m_loneCROnLine = Out(k) == kCR && HasLF();
-    m_loneCRFloor = m_len;
-    return m_loneCROnLine;
+    for (int to = m_len;;) {
+        const int k = LastLineEndChar(m_lineReadFloor, to - 1);
+        // Nothing new on the line since the last look: the same answer.
+        if (k < m_lineReadFloor)
+            return RememberLineReadOtherwise(m_lineReadOtherwise);
+        if (Out(k) == kCR && !IsLineEnd<kOutput>(k))
+            return RememberLineReadOtherwise(true);
+        bool blanks = false;
+        const int before = SpliceStartBefore<kOutput, true>(k, 0, &blanks);
+        if (before == k)
+            return RememberLineReadOtherwise(false);
+        if (SpliceStartBefore<kOutput>(k, 0, nullptr) != before || (blanks && DirectiveFrom(k + 1)))
+            return RememberLineReadOtherwise(true);
+        to = before + 1;
+    }
+}
+
+// Whether the line end at k of the output may end a splice: a backslash, or a ??/,
+// before it, blanks at most between.
+template <class Units> inline bool Scanner<Units>::MayEndSplice(int k) const {
+    int b = k - 1;
+    if (b >= 0 && Out(b) == kCR)
+        --b;
+    while (b >= 0 && IsBlank(Out(b)))
+        --b;
+    return b >= 0 && (Out(b) == kBackslash || Out(b) == kSlash);
+}
+
+// Whether the output from i on, blanks aside, starts a directive, or may yet: where
+// a splice that ends in blanks joins it to the line before, a compiler that reads
+// no such splice reads a directive there.
+template <class Units> inline bool Scanner<Units>::DirectiveFrom(int i) const {
+    while (i < m_len && IsBlank(Out(i)))
+        ++i;
+    return i == m_len || Out(i) == '#' || (Out(i) == '%' && i + 1 < m_len && Out(i + 1) == ':');
+}
+
+template <class Units> inline bool Scanner<Units>::RememberLineReadOtherwise(bool answer) {
+    m_lineReadFloor = m_len;
+    m_lineReadOtherwise = answer;
+    return answer;
 }
 
 // The last index before i that is no part of a line splice, not looking below

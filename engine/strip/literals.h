@@ -28,9 +28,11 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
     }
     const unsigned b = U(m_pos);
     // Where trigraphs are read, a ??/ before the quote, the escape or the line end
-    // the literal stops at here is a backslash, and the literal ends elsewhere.
+    // the literal stops at here is a backslash, and the literal ends elsewhere: from
+    // there on the readings part on what is literal, code and comment, so no comment
+    // goes.
     if (m_pos >= 3 && U(m_pos - 1) == kSlash && IsBackslash<kInput, true>(m_pos - 1))
-        KeepCommentsToLineEnd(m_pos);
+        m_keepCommentsBefore = m_n;
     if (b == m_quote) {
         Copy(1);
         m_quote = 0;
@@ -38,8 +40,11 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         // Inside a header name a quote opens no literal: <">"// is a name and a string.
         EndHeaderNameBefore(m_pos - 1);
     } else if (IsLineEnd(m_pos)) {
-        if (IsBlank(U(m_pos - 1)))
-            KeepCommentsAfterTrigraphSplice(m_pos);
+        // The same where a ??/ and blanks before the line end splice for them.
+        if (IsBlank(U(m_pos - 1)) &&
+            SpliceStartBefore<kInput, true>(m_pos + LineEndLength(m_pos) - 1, 0, nullptr) !=
+                m_pos + LineEndLength(m_pos) - 1)
+            m_keepCommentsBefore = m_n;
         m_quote = 0;
         EndOfSpecial(m_pos);
         EndHeaderNameBefore(m_pos);
@@ -57,36 +62,13 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         if (m_pos < m_n && !IsLineEnd(m_pos))
             Copy(CharLength(m_pos));
     } else {
+        // A lone CR ends the literal for gcc and clang, not here: from there on the
+        // readings part on what is literal, code and comment, so no comment goes.
+        if (b == kCR)
+            m_keepCommentsBefore = m_n;
         Copy(CharLength(m_pos));
     }
     return true;
-}
-
-// Where trigraphs are read, a ??/ makes a literal end elsewhere than here: no
-// comment goes up to the end of the line, nor of the lines a ??/ splices to it.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-template <class Units> void Scanner<Units>::KeepCommentsToLineEnd(int i) {
-    for (; i < m_n; ++i) {
-        if (!EndsLine(i))
-            continue;
-        int k = i - 1;
-        while (k >= 0 && IsBlank(U(k)))
-            --k;
-        if (!(k >= 2 && U(k) == kSlash && IsBackslash<kInput, true>(k)))
-            break;
-        i += LineEndLength(i) - 1;
-    }
-    if (i > m_keepCommentsBefore)
-        m_keepCommentsBefore = i;
-}
-
-// A ??/ and blanks before a literal's line end: where trigraphs are read, a splice.
-template <class Units> void Scanner<Units>::KeepCommentsAfterTrigraphSplice(int lineEnd) {
-    int k = lineEnd - 1;
-    while (k >= 0 && IsBlank(U(k)))
-        --k;
-    if (k >= 2 && U(k) == kSlash && IsBackslash<kInput, true>(k))
-        KeepCommentsToLineEnd(lineEnd);
 }
 
 // A single quote inside a number such as 1'000 or 0x7FFF'FFFF separates digits.

@@ -88,7 +88,10 @@ template <class Units> bool Scanner<Units>::CopyRawString(int delimiter) {
     }
     m_literalOpen = m_pos;
     m_literalOut = m_len;
+    // Its line ends end no line: the line goes on after it.
+    const bool readOtherwise = m_len > 0 && OutputLineReadOtherwise();
     Copy(end - m_pos);
+    RememberLineReadOtherwise(readOtherwise);
     EndOfSpecial(m_pos);
     // A '>' before the raw string's first line end ends a header name its quote
     // stood in.

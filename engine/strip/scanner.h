@@ -124,7 +124,10 @@ private:
     bool EndsLine(int i);
     template <bool kAnyReading = false> bool OnlyBlanksToLineEnd(int i);
     VELLISK_RARE bool CodeAfterLoneCR(int cr);
-    bool LoneCROnOutputLine();
+    bool OutputLineReadOtherwise();
+    bool MayEndSplice(int k) const;
+    bool DirectiveFrom(int i) const;
+    bool RememberLineReadOtherwise(bool answer);
     int BeforeSplices(int i, int floor);
 
     // The output's tail: strip/output_tail.h.
@@ -147,8 +150,6 @@ private:
     // Literals and digit separators: strip/literals.h.
     bool CopyInsideLiteral();
     bool StepInsideLiteral();
-    VELLISK_RARE void KeepCommentsToLineEnd(int i);
-    VELLISK_RARE void KeepCommentsAfterTrigraphSplice(int lineEnd);
     void OpenCharOrSeparator();
     void OpenLiteral(unsigned quote);
     bool IsDigitSeparator(int quote);
@@ -214,9 +215,10 @@ private:
     int m_lastNonBlank = -1;
     // Up to here a lone CR's line holds nothing but blanks.
     int m_loneCRChecked = 0;
-    // Whether the output's last line held a lone CR when it was this long.
-    int m_loneCRFloor = 0;
-    bool m_loneCROnLine = false;
+    // Whether compilers may read the output's last line otherwise than the pass,
+    // when the output was this long.
+    int m_lineReadFloor = 0;
+    bool m_lineReadOtherwise = false;
 };
 
 // Asks the poll when pos starts a new poll span. False when it asked to stop.

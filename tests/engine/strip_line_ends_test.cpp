@@ -23,11 +23,13 @@ TEST(StripLineEnds, EveryPlatformsLineEndEndsALineComment) {
 TEST(StripLineEnds, ALoneCRWithCodeAfterItKeepsItsLineComment) {
     const StripCase cases[] = {
         // A lone CR in text that has LFs belongs to the comment; where code follows
-        // it, which some compilers read as a line of its own, the comment stays.
+        // it, which some compilers read as a line of its own, the comment stays, and
+        // so does every comment after it: that code may open what runs on past the
+        // line for them.
         {"//a\rb\nc", "//a\rb\nc"},
         {"x //a\rb\r\nc // d\rstill\r\n", "x //a\rb\r\nc // d\rstill\r\n"},
         {"x //a\rb\nc\n", "x //a\rb\nc\n"},
-        {"x //a\rb\r\nc // d\r\n", "x //a\rb\r\nc \r\n"},
+        {"x //a\rb\r\nc // d\r\n", "x //a\rb\r\nc // d\r\n"},
         // Blanks and line ends after it are no code: the comment goes (as does
         // //a CR CR LF b of the basic table, strip_comments_test.cpp).
         {"x //a\r \r\nc // d\r\r\n", "x \r\nc \r\n"},
