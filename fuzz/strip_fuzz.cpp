@@ -4,41 +4,50 @@
 // style), byte by byte or as code page 932, and whether a cancel arrives after some
 // polls. Whatever the text, the transform must stay inside its buffers, return -1
 // only for a cancel, and keep what clang reads: clang's token stream of the output
-// must be the token stream of the input.
+// must be the token stream of the input, each token with what stands before it (a
+// line end, blanks or a comment, or nothing).
+//
+// A text with lone CRs among its LFs is compared like any other: clang takes such a
+// CR for a line end, the Windows compiler and the transform do not, and where the
+// reading of a comment turns on that, the comment must stay as it stands, so that
+// clang's reading holds. A text that holds ??/ is compared a second time, by a judge
+// that reads it as a backslash, as the ISO modes with trigraphs do.
 //
 // Where clang's reading and the transform's differ on purpose, the comparison with
 // clang is left out or the judge reads as the transform does:
-// (a) A text with LFs and a CR not followed by LF: clang takes that CR for a line
-//     end, the Windows compiler and the transform do not. The generator writes no
-//     such CR; a raw text with one is not compared.
-// (b) Under the code page 932 table, a text with bytes of 0x80 and up: the transform
+// (a) Under the code page 932 table, a text with bytes of 0x80 and up: the transform
 //     reads Shift_JIS, clang UTF-8. Not compared.
-// (c) A header name on a line whose # is the digraph %:. The transform does not take
+// (b) A header name on a line whose # is the digraph %:. The transform does not take
 //     %: for the # of an #include or #if line. The generator never writes one there;
 //     a text where clang finds one anyway, from %: among the plain fragments or in raw
 //     bytes, is not compared.
-// (d) A text that starts with FF FE or FE FF: the transform reads UTF-16, clang reads
+// (c) A text that starts with FF FE or FE FF: the transform reads UTF-16, clang reads
 //     bytes. Not compared with clang; the UTF-16 property below covers such texts.
-// (e) A backslash before a '>' in a header name: clang and gcc read the name on past
+// (d) A backslash before a '>' in a header name: clang and gcc read the name on past
 //     it, the transform and the judge end it there, as the Windows compiler does.
-// (f) A byte of 0x80 and up right before a raw string's prefix, line splices and
+// (e) A byte of 0x80 and up right before a raw string's prefix, line splices and
 //     blanks between them at most: clang takes some such characters (U+3000, bytes
 //     that are no UTF-8) for no part of an identifier, so that the prefix starts a
 //     raw string, and others (é) for one. The transform has no Unicode tables and
 //     takes every one for an identifier's. A UTF-8 mark at the start is no such byte
 //     for either. Not compared.
-// (g) A byte of 0x80 and up on a directive's line before a '<' on it: for the same
+// (f) A byte of 0x80 and up on a directive's line before a '<' on it: for the same
 //     reason `#if\xF4__has_include(<a//b>` is one word after the # to the transform,
 //     and `if`, a stray byte and `__has_include` to clang, and so is the word after
 //     an operator in `#if<\xA0__has_include(<//>`. Not compared.
-// (h) A byte of 0x80 and up in a run of digits and letters right before a quote: to
+// (g) A byte of 0x80 and up in a run of digits and letters right before a quote: to
 //     clang some such bytes end an identifier or a number, so that \x80 1'c' holds a
 //     number with a separator and 1\xA0'2 a number and a literal; to the transform
 //     they go on with the identifier or the number. Not compared.
-// (i) A NUL between a backslash and a line end: clang's search for a block comment's
+// (h) A NUL between a backslash and a line end: clang's search for a block comment's
 //     end takes it for a blank there, and then lets the opener's own asterisk close
 //     the comment (`/*\<NUL><LF>/y` leaves `y`), while its splicing does not. The
 //     transform takes no NUL for a blank in a splice. Not compared.
+// (i) With trigraphs read, a text that holds a trigraph other than ??/ (??= for #,
+//     ??' for ^, ...): those modes read it as the character it stands for; the
+//     transform reads its three characters, as the default modes and the Windows
+//     compiler do, and minds ??/ alone. The generator writes no other trigraph; a
+//     raw text with one is compared by the default judge only.
 #include "engine/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
@@ -74,23 +83,31 @@ struct Figures {
     unsigned long long excluded = 0;
     unsigned long long utf16 = 0;
     unsigned long long differ = 0;
+    unsigned long long loneCRCompared = 0;
+    unsigned long long trigraphCompared = 0;
+    unsigned long long trigraphDiffer = 0;
+    unsigned long long trigraphExcluded = 0;
 } g_figures;
 
 // libFuzzer ends a timed run with exit(), so the figures come out at the end.
 void PrintFigures() {
-    std::fprintf(stderr,
-                 "strip_fuzz: %llu inputs compared by clang, %llu of them read otherwise, %llu unchanged by "
-                 "the transform, %llu left out as listed exclusions, %llu UTF-16 checks\n",
-                 g_figures.compared, g_figures.differ, g_figures.unchanged, g_figures.excluded,
-                 g_figures.utf16);
+    std::fprintf(
+        stderr,
+        "strip_fuzz: %llu inputs compared by clang, %llu of them read otherwise, %llu of them with lone "
+        "CRs among LFs, %llu unchanged by the transform, %llu left out as listed exclusions, %llu "
+        "UTF-16 checks; %llu compared again with trigraphs read, %llu of them read otherwise, %llu "
+        "left out of that as listed\n",
+        g_figures.compared, g_figures.differ, g_figures.loneCRCompared, g_figures.unchanged,
+        g_figures.excluded, g_figures.utf16, g_figures.trigraphCompared, g_figures.trigraphDiffer,
+        g_figures.trigraphExcluded);
 }
 
-ClangJudge* Judge() {
-    static ClangJudge* judge = [] {
-        std::atexit(PrintFigures);
-        return ClangJudgeCreate();
-    }();
-    return judge;
+// The judge of the compilers' default modes, or the one that reads ??/ as a backslash.
+ClangJudge* Judge(bool trigraphs) {
+    static ClangJudge* const judges[2] = {ClangJudgeCreate(0), ClangJudgeCreate(1)};
+    static const int printed = std::atexit(PrintFigures);
+    (void)printed;
+    return judges[trigraphs ? 1 : 0];
 }
 
 // The fuzz bytes, read one choice at a time; 0 once they run out.
@@ -119,14 +136,17 @@ const char* const kFragments[] = {
     // Every punctuator character and digraph, and some longer punctuators.
     "+", "-", ">", "<", "=", "&", "|", "#", ":", ".", "%", "*", "/", "!", "^", "~", "?", ",", ";", "(", ")",
     "[", "]", "{", "}", "<:", ":>", "<%", "%>", "%:", "##", "...", "->", "::", "<<=", "\\", "@",
-    // Blanks and line ends.
-    " ", "\t", "\v", "\f", "  ", "\n", "\n", "\n\n",
+    // Blanks and line ends, and a CR alone whatever the text's line ends.
+    " ", "\t", "\v", "\f", "  ", "\n", "\n", "\n\n", "\r",
     // Comments, whole and in pieces.
     "/*", "*/", "/* c */", "/**/", "/*\n*/", "//", "// c", "/* \" ' // /* * \\ */", "// \" ' /* \\", "/***/",
     "/*/", "*", "**/",
     // Comment delimiters split by splices, and splices elsewhere.
     "/\\\n/", "/\\\n*", "*\\\n/", "*\\\n\\\n/", "/\\ \n*", "*\\\t\n/", "/\\\n\\\n*", "\\\n", "\\ \n",
     "\\\t \n",
+    // The trigraph of a backslash: in splices, in comment delimiters, before a
+    // literal's closing quote and its line end.
+    "?\?/", "?\?/\n", "?\?/ \n", "/?\?/\n/", "/?\?/\n*", "*?\?/\n/", "\"?\?/\"", "'?\?/'", "\"a?\?/\nb\"",
     // Literals, whole and in pieces.
     "\"", "'", "\"s\"", "'c'", "\"\\\"\"", "'\\''", "\"\\\\\"", "u8\"x\"", "L'x'", "\"/* */\"", "'//'",
     "R\"x(", ")x\"", "R\"(", ")\"", "R\"x(a)x\"", "R\"(/* */)\"", "R\"x()\")x\"", "u8R\"(//)\"",
@@ -142,11 +162,12 @@ const char* const kFragments[] = {
 
 // The bodies of comments: quotes, comment delimiters, stars and backslashes.
 const char* const kCommentBody[] = {
-    " ",    "c",     "\"", "'",    "//",           "/*",    "*", "**",       "\\",
-    "\\\n", "\\ \n", "\n", "R\"(", "#include <a>", "*\\\n", "/", "\xC3\xA9", "\x81\x5C",
+    " ",        "c",        "\"",    "'",    "//",     "/*",           "*",     "**",
+    "\\",       "\\\n",     "\\ \n", "\n",   "R\"(",   "#include <a>", "*\\\n", "/",
+    "\xC3\xA9", "\x81\x5C", "\r",    "?\?/", "?\?/\n", "?\?/?\?/2010", "*?\?/",
 };
 const char* const kBlockOpen[] = {"/*", "/*", "/\\\n*", "/\\ \n*", "/\\\n\\\n*"};
-const char* const kBlockClose[] = {"*/", "*/", "*\\\n/", "*\\\n\\\n/", "*\\ \t\n/", ""};
+const char* const kBlockClose[] = {"*/", "*/", "*\\\n/", "*\\\n\\\n/", "*\\ \t\n/", "*?\?/\n/", ""};
 const char* const kLineOpen[] = {"//", "//", "/\\\n/", "/\\\t\n/"};
 // What may stand between the pieces of a directive.
 const char* const kDirectiveGap[] = {"",     "",          " ",      "  ",   "\t",
@@ -167,12 +188,21 @@ struct Text {
     void Put(const char* fragment) {
         for (const char* p = fragment; *p; ++p) {
             if (*p != '\n') {
+                // No trigraph but ??/, the one the transform minds: a blank parts the
+                // others' characters. See (i) above.
+                const size_t size = bytes.size();
+                if (std::strchr("=()'<>!-", *p) && size >= 2 && bytes[size - 1] == '?' &&
+                    bytes[size - 2] == '?')
+                    bytes += ' ';
                 bytes += *p;
                 continue;
             }
-            // LF, CR LF, both in turn, or old Mac's CR alone (with no LF anywhere).
-            const int style = lineEndStyle == 2 ? (lineEnds++ & 1) : lineEndStyle;
-            bytes += style == 0 ? "\n" : style == 1 ? "\r\n" : "\r";
+            // LF, CR LF, both in turn, old Mac's CR alone (with no LF anywhere), LF and
+            // a lone CR in turn, or all three in turn.
+            static const char* const kLineEnds[] = {"\n", "\r\n", "\r"};
+            static const int kTurns[][3] = {{0}, {1}, {0, 1}, {2}, {0, 2}, {0, 1, 2}};
+            static const int kTurnCount[] = {1, 1, 2, 1, 2, 3};
+            bytes += kLineEnds[kTurns[lineEndStyle][lineEnds++ % kTurnCount[lineEndStyle]]];
         }
     }
 };
@@ -191,7 +221,7 @@ void PutLineComment(Choices& choices, Text& text) {
 }
 
 // An #include, #include_next, #import, #if or #elif line, with comments, blanks and
-// splices between its pieces. Its # is always '#': see (c) above.
+// splices between its pieces. Its # is always '#': see (b) above.
 void PutDirective(Choices& choices, Text& text) {
     text.Put("\n");
     text.Put(choices.Pick(kDirectiveGap));
@@ -253,8 +283,7 @@ bool HasHighBytes(const unsigned char* in, int n) {
     return false;
 }
 
-// A CR that clang takes for a line end and the transform does not: (a) above.
-// Exclusion (f): R" (or LR", uR", UR", u8R") right after a byte of 0x80 and up.
+// Exclusion (e): R" (or LR", uR", UR", u8R") right after a byte of 0x80 and up.
 bool HasHighByteBeforeRawPrefix(const unsigned char* in, int n) {
     for (int i = 1; i + 1 < n; ++i) {
         if (in[i] != 'R' || in[i + 1] != '"')
@@ -275,7 +304,7 @@ bool HasHighByteBeforeRawPrefix(const unsigned char* in, int n) {
     return false;
 }
 
-// Exclusion (g): a byte of 0x80 and up after a line's leading #, and a '<' after it on
+// Exclusion (f): a byte of 0x80 and up after a line's leading #, and a '<' after it on
 // the line. Lines joined by a backslash (and blanks) before their end count as one.
 bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
     bool lineStart = true, directive = false, high = false;
@@ -306,7 +335,7 @@ bool HasHighByteInDirectiveWords(const unsigned char* in, int n) {
     return false;
 }
 
-// Exclusion (h): a quote after a run of letters, digits, dots and bytes of 0x80 and
+// Exclusion (g): a quote after a run of letters, digits, dots and bytes of 0x80 and
 // up, splices (with their blanks) among them, that holds both a digit and such a byte.
 bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
     for (int q = 1; q < n; ++q) {
@@ -326,7 +355,7 @@ bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
     return false;
 }
 
-// Exclusion (i): a backslash, then blanks and at least one NUL, then a line end.
+// Exclusion (h): a backslash, then blanks and at least one NUL, then a line end.
 bool HasNulInSplice(const unsigned char* in, int n) {
     for (int i = 0; i < n; ++i) {
         if (in[i] != '\\')
@@ -411,37 +440,53 @@ bool IsSubsequenceWithBlanks(const Units& out, const Units& in) {
 // Where clang reads an output otherwise while such differences are still known to
 // occur: with VELLISK_FUZZ_DIFFERENCES set to a folder, each such input is saved
 // there and counted, and the run goes on; without it the first one ends the run.
-void SaveDifference(const unsigned char* in, int n) {
+void SaveDifference(const char* kind, const unsigned char* in, int n) {
     static unsigned long long saved = 0;
     const char* folder = std::getenv("VELLISK_FUZZ_DIFFERENCES");
     char path[4096];
-    std::snprintf(path, sizeof path, "%s/difference-%llu-%d", folder, saved++, n);
+    std::snprintf(path, sizeof path, "%s/%s-%llu-%d", folder, kind, saved++, n);
     if (FILE* f = std::fopen(path, "wb")) {
         std::fwrite(in, 1, static_cast<size_t>(n), f);
         std::fclose(f);
     }
 }
 
-// Clang's token stream of the output must be that of the input.
-void CompareWithClang(const unsigned char* in, int n, const unsigned char* out, int outLen) {
+// Clang's token stream of the output must be that of the input, each token with
+// what stands before it. Returns false for a text left out as (b) above.
+bool CompareWithClang(bool trigraphs, const unsigned char* in, int n, const unsigned char* out, int outLen) {
     static ClangTokens before, after;
-    ClangJudge* judge = Judge();
+    ClangJudge* judge = Judge(trigraphs);
     if (ClangJudgeTokens(judge, reinterpret_cast<const char*>(in), static_cast<size_t>(n), &before) != 0)
         Report("libclang cannot parse the input", in, n, out, outLen, nullptr, nullptr);
     if (ClangJudgeTokens(judge, reinterpret_cast<const char*>(out), static_cast<size_t>(outLen), &after) != 0)
         Report("libclang cannot parse the output", in, n, out, outLen, nullptr, nullptr);
-    if (before.digraphDirective || after.digraphDirective) {
-        ++g_figures.excluded;
-        return;
-    }
+    if (before.digraphDirective || after.digraphDirective)
+        return false;
     if (before.size != after.size ||
         (before.size > 0 && std::memcmp(before.text, after.text, before.size) != 0)) {
         if (!std::getenv("VELLISK_FUZZ_DIFFERENCES"))
-            Report("clang reads the output otherwise", in, n, out, outLen, &before, &after);
-        ++g_figures.differ;
-        SaveDifference(in, n);
+            Report(trigraphs ? "clang reads the output otherwise with trigraphs on"
+                             : "clang reads the output otherwise",
+                   in, n, out, outLen, &before, &after);
+        ++(trigraphs ? g_figures.trigraphDiffer : g_figures.differ);
+        SaveDifference(trigraphs ? "trigraph-difference" : "difference", in, n);
     }
-    ++g_figures.compared;
+    return true;
+}
+
+bool HasTrigraphBackslash(const unsigned char* in, int n) {
+    for (int i = 0; i + 2 < n; ++i)
+        if (in[i] == '?' && in[i + 1] == '?' && in[i + 2] == '/')
+            return true;
+    return false;
+}
+
+// Exclusion (i): a trigraph other than ??/.
+bool HasOtherTrigraph(const unsigned char* in, int n) {
+    for (int i = 0; i + 2 < n; ++i)
+        if (in[i] == '?' && in[i + 1] == '?' && in[i + 2] != 0 && std::strchr("=()'<>!-", in[i + 2]))
+            return true;
+    return false;
 }
 
 // The same text in UTF-16 of either order slims to the same text in UTF-16: the
@@ -472,14 +517,14 @@ void CheckUtf16(const unsigned char* in, int n, const unsigned char* out, int re
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 20)
         return 0;
-    Judge();
+    Judge(false);
     // Bit 0: code page 932. Bit 1: a cancel after (bits 5 to 7) polls. Bits 2 to 4:
-    // the form of the rest, raw bytes for 6 and 7, else fragments with LF, CR LF, both,
-    // or CR alone for their line ends.
+    // the form of the rest, raw bytes for 6 and 7, else fragments with one of Text's
+    // line-end styles.
     const uint8_t mode = data[0];
     const int form = (mode >> 2) & 7;
     const std::string text = form >= 6 ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
-                                       : StructuredText(data + 1, size - 1, form & 3);
+                                       : StructuredText(data + 1, size - 1, form);
     const int n = static_cast<int>(text.size());
     // Buffers of exactly n bytes, so that AddressSanitizer sees any access past them.
     std::unique_ptr<unsigned char[]> in(new unsigned char[n > 0 ? n : 1]);
@@ -539,17 +584,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckUtf16(in.get(), n, out.get(), result, true);
     }
 
-    if (utf16 || (leadBytes && highBytes) || HasLoneCRAmongLFs(in.get(), n) ||
-        HasHighByteBeforeRawPrefix(in.get(), n) || HasHighByteInDirectiveWords(in.get(), n) ||
-        HasHighByteBeforeDigitsAndQuote(in.get(), n) || HasNulInSplice(in.get(), n)) {
+    if (utf16 || (leadBytes && highBytes) || HasHighByteBeforeRawPrefix(in.get(), n) ||
+        HasHighByteInDirectiveWords(in.get(), n) || HasHighByteBeforeDigitsAndQuote(in.get(), n) ||
+        HasNulInSplice(in.get(), n)) {
         ++g_figures.excluded;
         return 0;
     }
-    // An unchanged text reads the same, and clang need not be asked.
-    if (result == n && std::memcmp(in.get(), out.get(), static_cast<size_t>(n)) == 0) {
+    // An unchanged text reads the same, and clang need not be asked. For 0 the file
+    // stays as it is: nothing but comments would remain, or its lone CRs would
+    // become line ends.
+    if (result == 0 || (result == n && std::memcmp(in.get(), out.get(), static_cast<size_t>(n)) == 0)) {
         ++g_figures.unchanged;
         return 0;
     }
-    CompareWithClang(in.get(), n, out.get(), result);
+    if (!CompareWithClang(false, in.get(), n, out.get(), result)) {
+        ++g_figures.excluded;
+        return 0;
+    }
+    ++g_figures.compared;
+    g_figures.loneCRCompared += HasLoneCRAmongLFs(in.get(), n);
+    // Where ??/ stands, also as the modes with trigraphs read it.
+    if (!HasTrigraphBackslash(in.get(), n))
+        return 0;
+    if (HasOtherTrigraph(in.get(), n) || !CompareWithClang(true, in.get(), n, out.get(), result)) {
+        ++g_figures.trigraphExcluded;
+        return 0;
+    }
+    ++g_figures.trigraphCompared;
     return 0;
 }

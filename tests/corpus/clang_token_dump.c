@@ -1,7 +1,8 @@
 /* The corpus test's judge: writes clang's token stream of each file, comments left
  * out, so that an original and what the engine made of it compare line by line.
- * Each line of the list is "source<TAB>destination"; with one argument "-", the
- * stream of standard input goes to standard output. */
+ * Each line of the list is "source<TAB>destination"; with "-" for the list, the
+ * stream of standard input goes to standard output. With -trigraphs first, the
+ * judge reads ??/ as a backslash. */
 #include "tests/support/clang_tokens.h"
 
 #include <stdio.h>
@@ -61,11 +62,13 @@ static int Dump(ClangJudge* judge, ClangTokens* tokens, const char* source, cons
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: clang_token_dump LIST | clang_token_dump -\n");
+    const int trigraphs = argc == 3 && strcmp(argv[1], "-trigraphs") == 0;
+    if (argc != 2 + trigraphs) {
+        fprintf(stderr, "usage: clang_token_dump [-trigraphs] LIST | clang_token_dump [-trigraphs] -\n");
         return 2;
     }
-    ClangJudge* judge = ClangJudgeCreate();
+    argv += trigraphs;
+    ClangJudge* judge = ClangJudgeCreate(trigraphs);
     ClangTokens tokens;
     memset(&tokens, 0, sizeof tokens);
     int failures = 0;

@@ -1,12 +1,15 @@
 """Compares clang's token stream of each corpus file with that of what Vellisk made
-of it. The streams hold one token a line, comments left out; they must be equal line
-for line, so a removed comment that joined two tokens or cut a header name short
-shows. A stream that is missing is a failure too: the engine wrote nothing, or
-libclang could not parse the text."""
+of it. The streams hold one token a line, comments left out, each after a mark of
+what stands before it (a line end, blanks or a comment, or nothing); they must be
+equal line for line, so a removed comment that joined two tokens, cut a header name
+short, swallowed a line end or left two tokens apart that touched shows. A stream
+that is missing is a failure too: the engine wrote nothing, or libclang could not
+parse the text."""
 import os
 import sys
 
 CONTEXT = 3
+MARKS = "each token after its mark: ^ a line end before it, _ blanks or a comment, . nothing"
 
 
 def read_exceptions(path):
@@ -39,7 +42,7 @@ def first_difference(original, slimmed):
 
     def shown(tokens):
         return " | ".join(t.decode("utf-8", "backslashreplace") for t in tokens[start:i + CONTEXT])
-    return "token %d\n    original: %s\n    slimmed:  %s" % (i + 1, shown(a), shown(b))
+    return "token %d (%s)\n    original: %s\n    slimmed:  %s" % (i + 1, MARKS, shown(a), shown(b))
 
 
 def verdict(work, name):

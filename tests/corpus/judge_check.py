@@ -1,7 +1,9 @@
-"""Checks the judge's reading of header names against the compilers' own: for each
-small text, the header names in the judge's token stream must be those that gcc
-and clang name in its dependencies (#include, #include_next, #import) or find on
-disk (__has_include). Usage: judge_check.py WORK_DIR"""
+"""Checks the judge's reading against the compilers' own. For each small text, the
+header names in the judge's token stream must be those that gcc and clang name in
+its dependencies (#include, #include_next, #import) or find on disk
+(__has_include); and the marks of what stands before each token must be those that
+their preprocessors print, a line end before a token that starts a line and a blank
+before one with blanks or a comment before it. Usage: judge_check.py WORK_DIR"""
 import os
 import re
 import shutil
@@ -14,6 +16,11 @@ LLVM = "/usr/lib/llvm-14"
 COMPILERS = {
     "gcc": ["gcc", "-x", "c++", "-std=c++17", "-nostdinc", "-w"],
     "clang": ["clang", "-x", "c++", "-std=c++17", "-nostdinc", "-nostdinc++", "-Wno-everything"],
+}
+# The ISO modes that read trigraphs: C before C23, and C++ before 17 (or clang told to).
+TRIGRAPH_COMPILERS = {
+    "gcc": ["gcc", "-x", "c", "-std=c11", "-nostdinc", "-w"],
+    "clang": ["clang", "-x", "c++", "-std=c++17", "-ftrigraphs", "-nostdinc", "-nostdinc++", "-Wno-everything"],
 }
 
 # (text, the header names read in it, the compilers that read it otherwise).
@@ -63,6 +70,37 @@ HAS_INCLUDES = [
 ]
 
 
+# (text, the compilers that read its marks otherwise). No directives: the
+# preprocessor's output leaves them out.
+MARKS = [
+    (b"int x=1+2;a/*c*/b(/**/1) /**/ c\t/**/d\n", ()),
+    # A comment over lines is one blank, and no line end.
+    (b"a/*\n*/b /*\n*/\nc\n", ()),
+    # A splice is nothing, blanks before its line end and all.
+    (b"a\\\nb c\\\n d e \\ \t\n\n f\n", ()),
+    (b"/* c */ a\n  b // c \\\n d\ne\n", ()),
+    # A lone CR ends a line for both compilers, in a file with LFs too; inside a
+    # block comment it is no line end.
+    (b"a\r\nb\\\r\nc\rd /*\r*/e\n", ()),
+    # clang skips a NUL as a blank.
+    (b"a\0b\n", ()),
+    # clang's splice takes LF CR as one line end; gcc takes the CR for a second one.
+    (b"a\\\n\rb\n", ("gcc",)),
+    # Without trigraphs, ??/ is three characters. clang 14 still decodes it where its
+    # lexer looks ahead, and takes /??/, a line end and / for a comment; gcc and the
+    # judge do not.
+    (b"x /??/\n/y ??/\nz\n", ("clang",)),
+]
+
+# The same with trigraphs read: ??/ is a backslash there, in a splice too.
+TRIGRAPH_MARKS = [
+    (b"x // c ??/\ny\nz\n", ()),
+    (b"a ??/\nb ??/ \n c\nd\n", ()),
+    (b"a/* *??/\n/b /* ??/??/2010 */c\n", ()),
+    (b"\"a??/\" /* x */ \" b\n", ()),
+]
+
+
 def unescape(line):
     out = bytearray()
     i = 0
@@ -76,9 +114,26 @@ def unescape(line):
     return bytes(out)
 
 
+def judge_stream(dump, text, trigraphs=False):
+    options = ["-trigraphs"] if trigraphs else []
+    return subprocess.run([dump] + options + ["-"], input=text, check=True, capture_output=True).stdout
+
+
 def judge_names(dump, path):
-    stream = subprocess.run([dump, "-"], stdin=open(path, "rb"), check=True, capture_output=True).stdout
-    return [unescape(line[2:])[1:-1].decode() for line in stream.split(b"\n") if line.startswith(b"\\h")]
+    with open(path, "rb") as f:
+        stream = judge_stream(dump, f.read())
+    return [unescape(line[3:])[1:-1].decode() for line in stream.split(b"\n") if line[1:3] == b"\\h"]
+
+
+def judge_marks(dump, text, trigraphs=False):
+    return "".join(chr(line[0]) for line in judge_stream(dump, text, trigraphs).split(b"\n") if line)
+
+
+def printed_marks(command, path, dump):
+    """The marks of what the preprocessor prints: its output's line ends and blanks
+    are those it reads before each token."""
+    printed = subprocess.run(command + ["-E", "-P", path], check=True, capture_output=True).stdout
+    return judge_marks(dump, printed)
 
 
 def dependency_names(compiler, path, empty):
@@ -134,7 +189,20 @@ def main():
         for compiler in COMPILERS:
             check(text, compiler, "finds them" if finds_names(compiler, path, names, work) else "does not",
                   "finds them")
-    print("judge check: %d texts, %d disagreements" % (len(INCLUDES) + len(HAS_INCLUDES), failures))
+    for cases, compilers, trigraphs in ((MARKS, COMPILERS, False), (TRIGRAPH_MARKS, TRIGRAPH_COMPILERS, True)):
+        for text, otherwise in cases:
+            with open(path, "wb") as f:
+                f.write(text)
+            marks = judge_marks(dump, text, trigraphs)
+            for compiler, command in compilers.items():
+                got = printed_marks(command, path, dump)
+                if compiler in otherwise:
+                    if got == marks:
+                        print("judge check: %r: %s now reads it as the judge does" % (text, compiler))
+                    continue
+                check(text, compiler + (" with trigraphs" if trigraphs else ""), got, marks)
+    texts = len(INCLUDES) + len(HAS_INCLUDES) + len(MARKS) + len(TRIGRAPH_MARKS)
+    print("judge check: %d texts, %d disagreements" % (texts, failures))
     return 1 if failures else 0
 
 

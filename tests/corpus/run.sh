@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The corpus test: thousands of real C and C++ files, in LF and CR LF form, stripped
 # by Vellisk's engine under Wine, then read by clang's own lexer (through libclang):
-# what the engine made of each file must give the same token stream as the file.
+# what the engine made of each file must give the same token stream as the file,
+# each token with what stands before it (a line end, blanks or a comment, nothing).
 # Usage: run.sh WORK_DIR TOOL_EXE
 set -euo pipefail
 

@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
         in.push_back(0);
         out.assign(size + 1, 0);
         const int n = size ? StripComments(in.data(), static_cast<int>(size), out.data(), nullptr) : 0;
-        if (n < 0 || !WriteAll(dest, out.data(), static_cast<size_t>(n))) {
+        // For 0 the engine leaves the file as it is, as it does an empty one.
+        const unsigned char* written = n == 0 ? in.data() : out.data();
+        const size_t length = n == 0 ? size : static_cast<size_t>(n);
+        if (n < 0 || !WriteAll(dest, written, length)) {
             std::fprintf(stderr, "strip_corpus_tool: cannot strip %s\n", source);
             ++failures;
             continue;

@@ -7,6 +7,10 @@
 
 struct ClangJudge {
     CXIndex index;
+    int trigraphs;
+    /* The text as clang is handed it; see Unsaved. */
+    char* copy;
+    size_t copyCapacity;
     /* Kept from text to text: a reparse with new contents costs half as much as a
      * parse, most of which is setting up the compiler. */
     CXTranslationUnit tu;
@@ -28,9 +32,15 @@ enum LineState {
     kWantHasIncludeHeader,
 };
 
+/* What separates a token from the one before it, least to most; the characters
+ * that stand for them in the stream are in clang_tokens.h. */
+enum Gap { kTouching, kApart, kLineEnd };
+static const char kGapMarks[] = {'.', '_', '^'};
+
 typedef struct Source {
     const char* data;
     unsigned size;
+    int trigraphs;
     CXTranslationUnit tu;
     CXFile file;
     RawToken* raw;
@@ -66,13 +76,25 @@ static int IsLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
+/* The length of the backslash at data[at], or 0: with trigraphs on, ??/ is one. */
+static unsigned BackslashAt(const Source* source, unsigned at, unsigned end) {
+    const char* data = source->data;
+    if (at < end && data[at] == '\\')
+        return 1;
+    if (source->trigraphs && at + 2 < end && data[at] == '?' && data[at + 1] == '?' && data[at + 2] == '/')
+        return 3;
+    return 0;
+}
+
 /* The length of the line splice at data[at], or 0 when none starts there: a
  * backslash, optional blanks and a line end, as clang reads one. Its line end may
  * be CR LF, and for clang LF CR too. */
-static unsigned SpliceAt(const char* data, unsigned at, unsigned end) {
-    if (at >= end || data[at] != '\\')
+static unsigned SpliceAt(const Source* source, unsigned at, unsigned end) {
+    const unsigned backslash = BackslashAt(source, at, end);
+    if (!backslash)
         return 0;
-    unsigned i = at + 1;
+    const char* data = source->data;
+    unsigned i = at + backslash;
     while (i < end && IsBlank(data[i]))
         ++i;
     if (i >= end || !IsLineEnd(data[i]))
@@ -82,22 +104,24 @@ static unsigned SpliceAt(const char* data, unsigned at, unsigned end) {
     return i + 1 - at;
 }
 
-/* True when data[from..to) holds a line end that no splice takes away. The
- * backslash of a splice may lie before from, so each line end looks back itself;
- * a CR before from belongs to the token before, as the end of its splice. */
-static int HasLineEnd(const char* data, unsigned from, unsigned to) {
-    for (unsigned i = from; i < to; ++i) {
-        if (!IsLineEnd(data[i]))
+/* What data[from..to), the text between two raw tokens, puts between them: a line
+ * end that no splice takes away, else anything that is no splice (blanks, and NULs,
+ * which clang skips as blanks), else nothing. No raw token ends inside a splice, so
+ * each splice starts in the text it belongs to. */
+static enum Gap GapBetween(const Source* source, unsigned from, unsigned to) {
+    enum Gap gap = kTouching;
+    for (unsigned i = from; i < to;) {
+        const unsigned splice = SpliceAt(source, i, source->size);
+        if (splice) {
+            i += splice;
             continue;
-        if (data[i] == '\n' && i > from && data[i - 1] == '\r')
-            continue;
-        unsigned j = i;
-        while (j > 0 && IsBlank(data[j - 1]))
-            --j;
-        if (j == 0 || data[j - 1] != '\\')
-            return 1;
+        }
+        if (IsLineEnd(source->data[i]))
+            return kLineEnd;
+        gap = kApart;
+        ++i;
     }
-    return 0;
+    return gap;
 }
 
 static unsigned OffsetOf(CXSourceLocation location) {
@@ -136,7 +160,7 @@ static const char* Spell(Source* source, unsigned begin, unsigned end, size_t* l
         return NULL;
     size_t n = 0;
     for (unsigned i = begin; i < end;) {
-        unsigned splice = SpliceAt(source->data, i, end);
+        unsigned splice = SpliceAt(source, i, end);
         if (splice) {
             i += splice;
             continue;
@@ -156,8 +180,8 @@ static int Append(ClangTokens* tokens, const char* text, size_t length) {
     return 0;
 }
 
-static int Emit(ClangTokens* tokens, const char* spelling, size_t length, int headerName) {
-    if (headerName && Append(tokens, "\\h", 2) != 0)
+static int Emit(ClangTokens* tokens, enum Gap gap, const char* spelling, size_t length, int headerName) {
+    if (Append(tokens, &kGapMarks[gap], 1) != 0 || (headerName && Append(tokens, "\\h", 2) != 0))
         return -1;
     for (size_t i = 0; i < length; ++i) {
         const char c = spelling[i];
@@ -173,9 +197,11 @@ static int Emit(ClangTokens* tokens, const char* spelling, size_t length, int he
  * first '>' before a line end that no splice takes away. clang and gcc read on past
  * a '>' that follows a backslash; the judge ends the name there, as the transform
  * does and as the Windows compiler does, whose paths are full of backslashes. */
-static long HeaderNameEnd(const char* data, unsigned open, unsigned size) {
+static long HeaderNameEnd(const Source* source, unsigned open) {
+    const char* data = source->data;
+    const unsigned size = source->size;
     for (unsigned i = open + 1; i < size;) {
-        unsigned splice = SpliceAt(data, i, size);
+        unsigned splice = SpliceAt(source, i, size);
         if (splice) {
             i += splice;
             continue;
@@ -212,21 +238,6 @@ static enum LineState Advance(enum LineState state, const char* spelling) {
     }
 }
 
-/* True when data[from..to) holds a blank that is no part of a splice. */
-static int HasBlank(const char* data, unsigned from, unsigned to) {
-    for (unsigned i = from; i < to;) {
-        unsigned splice = SpliceAt(data, i, to);
-        if (splice) {
-            i += splice;
-            continue;
-        }
-        if (IsBlank(data[i]))
-            return 1;
-        ++i;
-    }
-    return 0;
-}
-
 /* Moves the walk to offset at, past every raw token that starts before it. When one
  * runs on past it, such as the comment of <a//b.h> x, the rest is lexed afresh; so
  * too when no token is left, since the raw lexer gives no token for a block comment
@@ -250,6 +261,8 @@ typedef struct Walker {
     ClangTokens* tokens;
     size_t i;
     unsigned previousEnd;
+    /* What stands between the last token emitted and the raw token at i. */
+    enum Gap gap;
     int digraph;
     char* name;
     size_t nameCapacity;
@@ -263,20 +276,36 @@ static int AppendName(Walker* walker, size_t* length, const char* text, size_t c
     return 0;
 }
 
+/* Takes what stands before the raw token at i into the walker's gap, and moves the
+ * walk's end past that token. */
+static void Pass(Walker* walker, const RawToken* token) {
+    enum Gap gap = GapBetween(walker->source, walker->previousEnd, token->begin);
+    if (token->comment && gap < kApart)
+        gap = kApart;
+    if (gap > walker->gap)
+        walker->gap = gap;
+    walker->previousEnd = token->end;
+}
+
+static int EmitToken(Walker* walker, const char* spelling, size_t length, int headerName) {
+    const enum Gap gap = walker->gap;
+    walker->gap = kTouching;
+    return Emit(walker->tokens, gap, spelling, length, headerName);
+}
+
 /* At a '<' where a header name may stand, read as clang's preprocessor reads it:
  * up to the first '>' before the line ends, whatever lies between. Failing that,
  * the '<' stands alone, and the tokens after it on the line up to a '>' token make
  * the name, with one blank wherever blanks or comments stood between them. Failing
- * that too, the '<' is an operator. */
+ * that too, the '<' is an operator. The walker's gap is what stands before the '<'. */
 static int HeaderName(Walker* walker, unsigned open) {
     Source* source = walker->source;
-    const char* data = source->data;
     size_t length = 0;
-    const long close = HeaderNameEnd(data, open, source->size);
+    const long close = HeaderNameEnd(source, open);
     if (close >= 0) {
         const unsigned after = (unsigned)close + 1;
         const char* name = Spell(source, open, after, &length);
-        if (!name || Emit(walker->tokens, name, length, 1) != 0)
+        if (!name || EmitToken(walker, name, length, 1) != 0)
             return -1;
         walker->tokens->digraphDirective |= walker->digraph;
         walker->previousEnd = after;
@@ -284,35 +313,38 @@ static int HeaderName(Walker* walker, unsigned open) {
     }
     if (SkipTo(source, &walker->i, open + 1) != 0)
         return -1;
-    walker->previousEnd = open + 1;
+    const enum Gap beforeOpen = walker->gap;
     size_t nameLength = 0;
     if (AppendName(walker, &nameLength, "<", 1) != 0)
         return -1;
-    unsigned end = open + 1;
-    int apart = 0;
+    walker->previousEnd = open + 1;
+    walker->gap = kTouching;
     for (size_t j = walker->i; j < source->rawCount; ++j) {
-        const RawToken token = source->raw[j];
-        if (HasLineEnd(data, end, token.begin))
+        const RawToken* token = &source->raw[j];
+        Pass(walker, token);
+        if (walker->gap == kLineEnd)
             break;
-        apart |= HasBlank(data, end, token.begin) || token.comment;
-        end = token.end;
-        if (token.comment)
+        if (token->comment)
             continue;
-        const char* spelling = Spell(source, token.begin, token.end, &length);
-        if (!spelling || (apart && AppendName(walker, &nameLength, " ", 1) != 0) ||
+        const char* spelling = Spell(source, token->begin, token->end, &length);
+        if (!spelling || (walker->gap != kTouching && AppendName(walker, &nameLength, " ", 1) != 0) ||
             AppendName(walker, &nameLength, spelling, length) != 0)
             return -1;
-        apart = 0;
+        walker->gap = kTouching;
         if (Is(spelling, ">")) {
-            if (Emit(walker->tokens, walker->name, nameLength, 1) != 0)
+            walker->gap = beforeOpen;
+            if (EmitToken(walker, walker->name, nameLength, 1) != 0)
                 return -1;
             walker->tokens->digraphDirective |= walker->digraph;
             walker->i = j + 1;
-            walker->previousEnd = end;
             return 0;
         }
     }
-    return Emit(walker->tokens, "<", 1, 0);
+    /* The '<' alone; the walk goes on with the tokens after it, what stands between
+     * them measured afresh. */
+    walker->previousEnd = open + 1;
+    walker->gap = beforeOpen;
+    return EmitToken(walker, "<", 1, 0);
 }
 
 /* clang_tokenize is a raw lexer: it knows no header names, and splits <a//b.h> into
@@ -322,16 +354,14 @@ static int HeaderName(Walker* walker, unsigned open) {
  * the text between tokens can end a line. */
 static int Walk(Walker* walker) {
     Source* source = walker->source;
-    const char* data = source->data;
     enum LineState state = kPlainLine;
-    int atLineStart = 1;
+    /* The text's first token starts a line, whatever stands before it. */
+    walker->gap = kLineEnd;
     if (Lex(source, 0) != 0)
         return -1;
     while (walker->i < source->rawCount) {
         const RawToken token = source->raw[walker->i];
-        if (HasLineEnd(data, walker->previousEnd, token.begin))
-            atLineStart = 1;
-        walker->previousEnd = token.end;
+        Pass(walker, &token);
         if (token.comment) {
             ++walker->i;
             continue;
@@ -341,35 +371,36 @@ static int Walk(Walker* walker) {
         if (!spelling)
             return -1;
         const enum LineState before = state;
-        const int first = atLineStart;
+        const int first = walker->gap == kLineEnd;
         if (first) {
             walker->digraph = Is(spelling, "%:");
             state = Is(spelling, "#") || walker->digraph ? kAfterHash : kPlainLine;
         } else {
             state = Advance(state, spelling);
         }
-        atLineStart = 0;
         const int headerPlace = !first && (before == kWantHeader || before == kWantHasIncludeHeader);
         if (headerPlace && spelling[0] == '<') {
             /* The token may start with splices before its '<'. */
             unsigned open = token.begin;
-            for (unsigned splice; (splice = SpliceAt(data, open, source->size)) != 0;)
+            for (unsigned splice; (splice = SpliceAt(source, open, source->size)) != 0;)
                 open += splice;
             if (HeaderName(walker, open) != 0)
                 return -1;
             continue;
         }
-        if (Emit(walker->tokens, spelling, length, 0) != 0)
+        if (EmitToken(walker, spelling, length, 0) != 0)
             return -1;
         ++walker->i;
     }
     return 0;
 }
 
-ClangJudge* ClangJudgeCreate(void) {
+ClangJudge* ClangJudgeCreate(int trigraphs) {
     ClangJudge* judge = (ClangJudge*)calloc(1, sizeof *judge);
-    if (judge)
-        judge->index = clang_createIndex(0, 0);
+    if (!judge)
+        return NULL;
+    judge->index = clang_createIndex(0, 0);
+    judge->trigraphs = trigraphs != 0;
     return judge;
 }
 
@@ -379,11 +410,45 @@ void ClangJudgeDispose(ClangJudge* judge) {
     if (judge->tu)
         clang_disposeTranslationUnit(judge->tu);
     clang_disposeIndex(judge->index);
+    free(judge->copy);
     free(judge);
+}
+
+static int IsTrigraphAt(const char* data, size_t at, size_t size) {
+    return at + 2 < size && data[at] == '?' && data[at + 1] == '?' && data[at + 2] &&
+           strchr("=/'()!<>-", data[at + 2]) != NULL;
+}
+
+/* What clang is handed of data. With trigraphs off, clang 14's lexer still decodes
+ * one where it looks ahead past a character: a??/ and a line end make the
+ * identifier a?, and /??/, a line end and / a comment. No compiler's default mode
+ * reads them so (not gcc, nor the Windows compiler, nor later clang). Such a text
+ * goes to clang with the first '?' of each trigraph turned into ',', which lexes
+ * alone wherever '?' does and joins nothing; offsets stay, and the spellings come
+ * from data itself. */
+static const char* Unsaved(ClangJudge* judge, const char* data, size_t size) {
+    if (judge->trigraphs)
+        return data;
+    const char* copy = data;
+    for (size_t i = 0; i < size; ++i) {
+        if (!IsTrigraphAt(data, i, size))
+            continue;
+        if (copy == data) {
+            if (Reserve((void**)&judge->copy, &judge->copyCapacity, size, 1) != 0)
+                return NULL;
+            memcpy(judge->copy, data, size);
+            copy = judge->copy;
+        }
+        judge->copy[i] = ',';
+    }
+    return copy;
 }
 
 /* Parses data as the unsaved contents of the judge's one file name. */
 static int Parse(ClangJudge* judge, const char* data, size_t size) {
+    data = Unsaved(judge, data, size);
+    if (!data)
+        return -1;
     struct CXUnsavedFile unsaved = {kFileName, data, (unsigned long)size};
     if (judge->tu) {
         if (clang_reparseTranslationUnit(judge->tu, 1, &unsaved, clang_defaultReparseOptions(judge->tu)) == 0)
@@ -392,9 +457,16 @@ static int Parse(ClangJudge* judge, const char* data, size_t size) {
         clang_disposeTranslationUnit(judge->tu);
         judge->tu = NULL;
     }
-    /* C++17 has no trigraphs, as the Windows compiler has none by default. */
-    const char* args[] = {
-        "-x", "c++", "-std=c++17", "-nostdinc", "-nostdinc++", "-Wno-everything", "-ferror-limit=1"};
+    /* C++17 has no trigraphs, as the Windows compiler has none by default; the
+     * trigraph judge turns them on and reads the same language otherwise. */
+    const char* args[] = {"-x",
+                          "c++",
+                          "-std=c++17",
+                          "-nostdinc",
+                          "-nostdinc++",
+                          "-Wno-everything",
+                          "-ferror-limit=1",
+                          judge->trigraphs ? "-ftrigraphs" : "-fno-trigraphs"};
     enum CXErrorCode rc = clang_parseTranslationUnit2(
         judge->index, kFileName, args, sizeof args / sizeof args[0], &unsaved, 1,
         CXTranslationUnit_Incomplete | CXTranslationUnit_SkipFunctionBodies, &judge->tu);
@@ -413,6 +485,7 @@ int ClangJudgeTokens(ClangJudge* judge, const char* data, size_t size, ClangToke
     memset(&source, 0, sizeof source);
     source.data = data;
     source.size = (unsigned)size;
+    source.trigraphs = judge->trigraphs;
     source.tu = judge->tu;
     source.file = clang_getFile(source.tu, kFileName);
     Walker walker;

@@ -2,8 +2,9 @@
 
 /* The judge of the transform: a text's token stream as clang reads it, comments
  * left out, through libclang's C API. Both sides of a comparison go through it, so
- * a removed comment that joins two tokens, cuts a header name short or swallows a
- * line end shows as a different stream. Native only: it needs the host's libclang. */
+ * a removed comment that joins two tokens, cuts a header name short, swallows a
+ * line end or leaves two tokens touching that stood apart shows as a different
+ * stream. Native only: it needs the host's libclang. */
 
 #include <stddef.h>
 
@@ -11,9 +12,15 @@
 extern "C" {
 #endif
 
-/* One token a line, each spelled without its line splices. In a spelling a
- * backslash is written "\\", a line feed "\n" and a carriage return "\r", so every
- * line is one token; a header name starts with "\h". */
+/* One token a line. Each line starts with one character that says what stands
+ * between the token and the one before it, as the compiler sees it:
+ *   '^'  a line end outside comments (the text's first token too, which starts a line);
+ *   '_'  no such line end, but blanks, NULs (clang skips them as blanks) or a
+ *        comment (a comment is one blank, even one that spans lines);
+ *   '.'  nothing: the two touch, line splices at most between them.
+ * The token's spelling follows, without its line splices. In a spelling a backslash
+ * is written "\\", a line feed "\n" and a carriage return "\r", so every line is
+ * one token; a header name's spelling starts with "\h". */
 typedef struct ClangTokens {
     char* text;
     size_t size;
@@ -25,7 +32,12 @@ typedef struct ClangTokens {
 
 typedef struct ClangJudge ClangJudge;
 
-ClangJudge* ClangJudgeCreate(void);
+/* With trigraphs nonzero the judge reads as the ISO modes that have them do (C
+ * before C23, C++ before 17): ??/ is a backslash, in a line splice too. Only that
+ * one matters here; the transform knows no other trigraph. With trigraphs 0 every
+ * trigraph is three characters, as in the default modes, also where clang 14's
+ * own lexer would decode one (see Unsaved in clang_tokens.c). */
+ClangJudge* ClangJudgeCreate(int trigraphs);
 void ClangJudgeDispose(ClangJudge* judge);
 
 /* Replaces tokens' stream with that of data[0..size). Returns 0, or -1 when libclang
