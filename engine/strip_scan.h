@@ -184,19 +184,16 @@ inline int LastNonBlankIsEither(const unsigned char* in, int to, unsigned char x
 #endif
 }
 
-// Whether, of the bytes of in[to - 16, to) that are x or y, the last is x: 1 or 0,
-// or -1 when the 16 bytes do not tell (neither is there, or fewer than 16 bytes).
-// Disjoint masks: the one that holds the last is the greater number.
-inline int LastOfEitherIs(const unsigned char* in, int to, unsigned char x, unsigned char y) {
+// The index of the last byte of in[to - 16, to) that is x or y, or -1 when the 16
+// bytes do not tell (neither is there, or fewer than 16 bytes).
+inline int LastOfEither(const unsigned char* in, int to, unsigned char x, unsigned char y) {
 #ifdef VELLISK_SCAN_SSE2
     if (to < 16)
         return -1;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
-    const unsigned int xs = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast(x))));
-    const unsigned int ys = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, Broadcast(y))));
-    if ((xs | ys) == 0)
-        return -1;
-    return xs > ys ? 1 : 0;
+    const unsigned int hits = static_cast<unsigned int>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(x)), _mm_cmpeq_epi8(v, Broadcast(y)))));
+    return hits ? to - 16 + HighestSetBit(hits) : -1;
 #else
     (void)in;
     (void)to;
@@ -254,7 +251,8 @@ inline int FindInScanSet(const unsigned char* in, int from, int to, const ScanSe
 }
 
 // The last index in [from, to) whose byte is a or b; from - 1 when there is none.
-// Looks backwards, 16 bytes a step: the start of a line.
+// Looks backwards, 16 bytes a step: the start of a line. May read the 16 bytes
+// before to, below from, where to is 16 or more.
 inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned char a, unsigned char b) {
 #ifdef VELLISK_SCAN_SSE2
     const __m128i va = Broadcast(a), vb = Broadcast(b);
@@ -264,6 +262,15 @@ inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned cha
         if (mask)
             return to - 16 + HighestSetBit(static_cast<unsigned int>(mask));
         to -= 16;
+    }
+    // The bytes left, fewer than 16, in one more look where 16 bytes end at to: the
+    // lanes below from are masked off.
+    if (to > from && to >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
+        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)))) &
+                                  (0xFFFFu << (16 - (to - from))) & 0xFFFFu;
+        return mask ? to - 16 + HighestSetBit(mask) : from - 1;
     }
 #endif
     while (to > from && in[to - 1] != a && in[to - 1] != b)

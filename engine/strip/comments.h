@@ -38,6 +38,7 @@ template <class Units> void Scanner<Units>::CopyComment(int end) {
             }
     Copy(end - m_pos);
     m_lineScanned = m_len;
+    m_inertLineEndsBefore = m_len;
     RememberLineReadOtherwise(readOtherwise);
     EndOfSpecial(m_pos);
 }

@@ -196,23 +196,22 @@ template <class Units> bool Scanner<Units>::CodeAfterLoneCR(int cr) {
 // a line goes.
 // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 template <class Units> inline bool Scanner<Units>::OutputLineReadOtherwise() {
-    // Most comments follow a line end that ends no splice by less than 16 bytes: one
-    // look tells, where those bytes are all new since the last look (a comment kept
-    // over lines holds line ends that end none).
-    if (Units::kSize == 1 && m_len - 16 >= m_lineReadFloor && HasLF()) {
-        const int lastIsCR = LastOfEitherIs(m_out, m_len, '\r', '\n');
-        if (lastIsCR == 1)
-            return RememberLineReadOtherwise(true);
-        if (lastIsCR == 0 && !MayEndSplice(LastLineEndChar(m_len - 16, m_len - 1)))
-            return RememberLineReadOtherwise(false);
-    }
     for (int to = m_len;;) {
-        const int k = LastLineEndChar(m_lineReadFloor, to - 1);
+        // Most comments follow a line end by less than 16 bytes: one look finds it,
+        // where those bytes hold no kept comment or raw string, whose line ends end
+        // no line.
+        int k = -1;
+        if (Units::kSize == 1 && to == m_len && m_len - 16 >= m_inertLineEndsBefore)
+            k = LastOfEither(m_out, m_len, '\r', '\n');
+        if (k < 0)
+            k = LastLineEndChar(m_lineReadFloor, to - 1);
         // Nothing new on the line since the last look: the same answer.
         if (k < m_lineReadFloor)
             return RememberLineReadOtherwise(m_lineReadOtherwise);
         if (Out(k) == kCR && !IsLineEnd<kOutput>(k))
             return RememberLineReadOtherwise(true);
+        if (!MayEndSplice(k))
+            return RememberLineReadOtherwise(false);
         bool blanks = false;
         const int before = SpliceStartBefore<kOutput, true>(k, 0, &blanks);
         if (before == k)
@@ -231,7 +230,8 @@ template <class Units> inline bool Scanner<Units>::MayEndSplice(int k) const {
         --b;
     while (b >= 0 && IsBlank(Out(b)))
         --b;
-    return b >= 0 && (Out(b) == kBackslash || Out(b) == kSlash);
+    return b >= 0 &&
+           (Out(b) == kBackslash || (Out(b) == kSlash && b >= 2 && Out(b - 1) == '?' && Out(b - 2) == '?'));
 }
 
 // Whether the output from i on, blanks aside, starts a directive, or may yet: where

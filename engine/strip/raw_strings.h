@@ -91,6 +91,7 @@ template <class Units> bool Scanner<Units>::CopyRawString(int delimiter) {
     // Its line ends end no line: the line goes on after it.
     const bool readOtherwise = m_len > 0 && OutputLineReadOtherwise();
     Copy(end - m_pos);
+    m_inertLineEndsBefore = m_len;
     RememberLineReadOtherwise(readOtherwise);
     EndOfSpecial(m_pos);
     // A '>' before the raw string's first line end ends a header name its quote

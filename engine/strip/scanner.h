@@ -219,6 +219,9 @@ private:
     // when the output was this long.
     int m_lineReadFloor = 0;
     bool m_lineReadOtherwise = false;
+    // The output before here may hold line ends that end no line: a kept comment's
+    // or a raw string's.
+    int m_inertLineEndsBefore = 0;
 };
 
 // Asks the poll when pos starts a new poll span. False when it asked to stop.

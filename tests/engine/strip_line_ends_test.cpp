@@ -132,12 +132,22 @@ TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
         // only: from there on nothing goes.
         {"/\\\r* c\n x /* d */ y\n", "/\\\r* c\n x /* d */ y\n"},
         {"/* c *\\\r/ x /* d */ y\n/* e */z\n", "/* c *\\\r/ x /* d */ y\n/* e */z\n"},
+        // A lone CR earlier on a line that a splice joins, a kept comment over lines
+        // after it, a blank splice before a directive, which some compilers do not read.
+        {"x \\ \r# \\ \ninclude <a//b.h>\n", "x \\ \r# \\ \ninclude <a//b.h>\n"},
+        {"x\r#/*\n*/include <a//b.h>\n", "x\r#/*\n*/include <a//b.h>\n"},
+        {"#define A \\ \n#include <a//b.h>\n", "#define A \\ \n#include <a//b.h>\n"},
+        // A literal that a lone CR ends for some compilers: the readings part on what is
+        // literal, so no comment after it goes.
+        {"\"a\rb\" x /* c */\ny /* d */\n", "\"a\rb\" x /* c */\ny /* d */\n"},
+        {"x //a\rb\nc /* d */\n", "x //a\rb\nc /* d */\n"},
         // Elsewhere comments go: before the lone CR, apart from it, inside a comment,
         // and on the lines after its own.
         {"a /* c */ \rb\n", "a  \rb\n"},
         {"x /* c */ y\rz // d\n", "x  y\rz // d\n"},
         {"x\ry // c\nz // d\n", "x\ry // c\nz \n"},
         {"a /* c\r d */ b\n", "a  b\n"},
+        {"#define A \\ \n x /* c */ y\n", "#define A \\ \n x  y\n"},
     };
     ExpectInBothLineEnds(cases);
 }
@@ -158,6 +168,9 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         {"c = '?\?/'' /* c */ x;\n", "c = '?\?/'' /* c */ x;\n"},
         {"s = \"a?\?/\\\" /* c\" x /* d */ y\n", "s = \"a?\?/\\\" /* c\" x /* d */ y\n"},
         {"\"a?\?/\n // c\" x\n", "\"a?\?/\n // c\" x\n"},
+        // A slash that ends a ??/ and opens a comment; a line that a ??/ splice joins.
+        {".?\?//*c */ x /* d */\n", ".?\?//*c */ x /* d */\n"},
+        {"-a?\?/ \n/**/-\n", "-a?\?/ \n/**/-\n"},
         // Before a comment that would leave it to splice the line end.
         {"x ?\?/ // c\ny\n", "x ?\?/ // c\ny\n"},
         {"x ?\?/ /* c */\ny\n", "x ?\?/ /* c */\ny\n"},

@@ -151,7 +151,7 @@ TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
             while (line >= 0 && line >= to - 16 && in[line] != '\r' && in[line] != '\n')
                 --line;
             const bool found = to >= 16 && line >= to - 16;
-            ASSERT_EQ(LastOfEitherIs(in, to, '\r', '\n'), found ? in[line] == '\r' : -1) << "to " << to;
+            ASSERT_EQ(LastOfEither(in, to, '\r', '\n'), found ? line : -1) << "to " << to;
         }
     }
 }
