@@ -103,7 +103,11 @@ inline int Scanner<Units>::SpliceEnd(int i, bool* blanks) {
         return i;
     if (blanks && j > first)
         *blanks = true;
-    return j + (UnitOf<kSide>(j) == kCR && j + 1 < n && UnitOf<kSide>(j + 1) == kLF ? 2 : 1);
+    const unsigned end = UnitOf<kSide>(j);
+    const unsigned next = j + 1 < n ? UnitOf<kSide>(j + 1) : 0;
+    // CR LF is one line end; so is LF CR after a backslash, for clang.
+    const bool pair = (end == kCR && next == kLF) || (kAnyReading && end == kLF && next == kCR);
+    return j + (pair ? 2 : 1);
 }
 
 // The first index from i on that is not part of a line splice.
@@ -132,6 +136,9 @@ inline int Scanner<Units>::SpliceStartBefore(int i, int floor, bool* blanks) {
             --start;
     } else if (c != kCR || !(kAnyReading || IsLineEnd<kSide>(i))) {
         return i;
+    } else if (kAnyReading && start - 1 >= floor && UnitOf<kSide>(start - 1) == kLF) {
+        // clang takes LF CR after a backslash for one line end too.
+        --start;
     }
     int b = start - 1;
     while (b >= floor && IsBlank(UnitOf<kSide>(b)))

@@ -186,7 +186,8 @@ template <class Units> inline bool Scanner<Units>::OpenString() {
         return CopyRawString(end - m_pos - 1);
     // A comment gone from the stretch the compiler read as a delimiter could make
     // it a valid one: the comments that start there stay.
-    m_keepCommentsBefore = end + 1;
+    if (end + 1 > m_keepCommentsBefore)
+        m_keepCommentsBefore = end + 1;
     return CopyToNextQuote();
 }
 

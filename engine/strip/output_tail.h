@@ -21,9 +21,9 @@ template <class Units> template <const ScanSet& set> inline bool Scanner<Units>:
     return false;
 }
 
-// The output's last character once trailing splices are looked through, -1 when
-// there is none. It is remembered, so that a row of comments after one long
-// row of splices looks at them once.
+// The output's last character once trailing splices, also those that only some
+// compilers read, are looked through; -1 when there is none. It is remembered, so
+// that a row of comments after one long row of splices looks at them once.
 template <class Units> inline int Scanner<Units>::LastThroughSplices() {
     int k = m_len - 1;
     while (k >= 0) {
@@ -31,7 +31,7 @@ template <class Units> inline int Scanner<Units>::LastThroughSplices() {
             k = m_lastThroughSplices;
             break;
         }
-        const int before = SpliceStartBefore<kOutput>(k, 0, nullptr);
+        const int before = SpliceStartBefore<kOutput, true>(k, 0, nullptr);
         if (before == k)
             break;
         k = before;

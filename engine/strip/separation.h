@@ -13,15 +13,15 @@ namespace {
 // was a blank, and the preprocessor sees a blank even where no two tokens would
 // join: between a macro's name and its parenthesis, or inside an argument it makes
 // a string of. So one takes its place wherever the characters on both sides of it,
-// looking through splices, are neither blanks nor line ends: there nothing else
-// keeps them apart.
+// looking through splices, also those that only some compilers read, are neither
+// blanks nor line ends: there nothing else keeps them apart.
 // Before the first token, after a UTF-8 mark at most, nothing needs keeping apart.
 template <class Units> inline bool Scanner<Units>::KeepsTokensApart() {
     if (m_pos >= m_n || m_len <= m_textStart)
         return false;
     int right = m_pos;
-    if (U(right) == kBackslash) {
-        right = SkipSplices(right, nullptr);
+    if (U(right) == kBackslash || U(right) == '?') {
+        right = SkipSplices<true>(right, nullptr);
         if (right >= m_n)
             return false;
     }

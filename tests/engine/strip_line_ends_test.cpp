@@ -181,4 +181,15 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
     ExpectInBothLineEnds(cases);
 }
 
+// clang takes LF CR after a backslash for one line end, where others end the splice at
+// the LF: a closer split so stays, and a removed comment before such a splice leaves
+// its blank. As written only: in CR LF text the pair is none.
+TEST(StripLineEnds, ClangTakesLFCRAfterABackslashForOneLineEnd) {
+    const StripCase cases[] = {
+        {"/*\n**\\\n\r/ x */a\n", "/*\n**\\\n\r/ x */a\n"},
+        {"=(/* c */\\\n\r#if x\n", "=( \\\n\r#if x\n"},
+    };
+    ExpectAsWritten(cases);
+}
+
 } // namespace
