@@ -61,7 +61,7 @@ template <class Units> inline bool Scanner<Units>::AtSlash() {
     // comment opens for them, and from there on they and the others part on what is
     // comment, so no comment after it goes.
     if (m_pos >= 2 && U(m_pos - 1) == '?' && U(m_pos - 2) == '?')
-        m_keepCommentsBefore = m_n;
+        ReadingsPart();
     // Right after a line feed that ends no splice the line is read alike.
     blanks = blanks || m_pos < m_keepCommentsBefore ||
              (m_len > 0 && (Out(m_len - 1) != kLF || MayEndSplice(m_len - 1)) && OutputLineReadOtherwise());
@@ -76,7 +76,7 @@ template <class Units> inline bool Scanner<Units>::AtSlash() {
 template <class Units> void Scanner<Units>::KeepCommentsAfterSplitOpener(int i) {
     const unsigned d = At(SkipSplices<true>(i, nullptr));
     if (d == kStar || d == kSlash)
-        m_keepCommentsBefore = m_n;
+        ReadingsPart();
 }
 
 // The slash at j, after a line end, closes the comment only for the compilers that
@@ -90,7 +90,7 @@ template <class Units> bool Scanner<Units>::IsSplitCloser(int j, int bodyStart) 
         k = before;
     if (k < bodyStart || U(k) != kStar)
         return false;
-    m_keepCommentsBefore = m_n;
+    ReadingsPart();
     return true;
 }
 
@@ -238,7 +238,7 @@ template <class Units> inline bool Scanner<Units>::SkipLineComment(int bodyStart
             // on the readings part on what is comment, so no comment after it goes.
             if (k - 2 >= bodyStart && U(k) == kSlash && IsBackslash<kInput, true>(k)) {
                 keep = true;
-                m_keepCommentsBefore = m_n;
+                ReadingsPart();
                 j = at + LineEndLength(at);
                 continue;
             }

@@ -186,7 +186,7 @@ template <class Units> bool Scanner<Units>::CodeAfterLoneCR(int cr) {
         return false;
     for (; i < m_n && !IsLineEnd(i); ++i)
         if (!IsSpace(U(i))) {
-            m_keepCommentsBefore = m_n;
+            ReadingsPart();
             return true;
         }
     m_loneCRChecked = i;

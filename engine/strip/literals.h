@@ -32,7 +32,7 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
     // there on the readings part on what is literal, code and comment, so no comment
     // goes.
     if (m_pos >= 3 && U(m_pos - 1) == kSlash && IsBackslash<kInput, true>(m_pos - 1))
-        m_keepCommentsBefore = m_n;
+        ReadingsPart();
     if (b == m_quote) {
         Copy(1);
         m_quote = 0;
@@ -44,7 +44,7 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         if (IsBlank(U(m_pos - 1)) &&
             SpliceStartBefore<kInput, true>(m_pos + LineEndLength(m_pos) - 1, 0, nullptr) !=
                 m_pos + LineEndLength(m_pos) - 1)
-            m_keepCommentsBefore = m_n;
+            ReadingsPart();
         m_quote = 0;
         EndOfSpecial(m_pos);
         EndHeaderNameBefore(m_pos);
@@ -65,7 +65,7 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         // A lone CR ends the literal for gcc and clang, not here: from there on the
         // readings part on what is literal, code and comment, so no comment goes.
         if (b == kCR)
-            m_keepCommentsBefore = m_n;
+            ReadingsPart();
         Copy(CharLength(m_pos));
     }
     return true;

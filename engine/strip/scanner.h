@@ -106,6 +106,7 @@ private:
     template <const ScanSet& set> bool CopyToNext();
     void Copy(int count);
     void EndOfSpecial(int pos);
+    void ReadingsPart();
     bool StepInCode();
 
     // Line ends and splices: strip/line_ends.h.
@@ -325,6 +326,11 @@ template <class Units> inline void Scanner<Units>::Copy(int count) {
 // Everything before this position is settled code: no literal or comment is open.
 template <class Units> inline void Scanner<Units>::EndOfSpecial(int pos) {
     m_codeStart = pos;
+}
+// From here on compilers part on what is comment: no comment after here goes, so
+// that the text after it reads for each of them as it did.
+template <class Units> inline void Scanner<Units>::ReadingsPart() {
+    m_keepCommentsBefore = m_n;
 }
 
 template <class Units> inline bool Scanner<Units>::StepInCode() {
