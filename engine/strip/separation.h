@@ -19,14 +19,15 @@ namespace {
 template <class Units> inline bool Scanner<Units>::KeepsTokensApart() {
     if (m_pos >= m_n || m_len <= m_textStart)
         return false;
-    int right = m_pos;
-    if (U(right) == kBackslash || U(right) == '?') {
-        right = SkipSplices<true>(right, nullptr);
-        if (right >= m_n)
+    // Either reading of the splices after it may put a character there.
+    const unsigned first = U(m_pos);
+    if (first == kBackslash || first == '?') {
+        const unsigned one = At(SkipSplices(m_pos, nullptr)), any = At(SkipSplices<true>(m_pos, nullptr));
+        if ((one == 0 || IsSpace(one)) && (any == 0 || IsSpace(any)))
             return false;
-    }
-    if (IsSpace(U(right)))
+    } else if (IsSpace(first)) {
         return false;
+    }
     int k = m_len - 1;
     if (Out(k) == kLF || Out(k) == kCR) {
         k = LastThroughSplices();

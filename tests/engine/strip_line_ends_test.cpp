@@ -174,6 +174,9 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         // Before a comment that would leave it to splice the line end.
         {"x ?\?/ // c\ny\n", "x ?\?/ // c\ny\n"},
         {"x ?\?/ /* c */\ny\n", "x ?\?/ /* c */\ny\n"},
+        // A removed comment leaves its blank where either reading puts a character after
+        // it: a ? where trigraphs are not read (where they are, a tab follows the splices).
+        {"|/***/?\?/ \n?\?/ \n\t^\n", "| ?\?/ \n?\?/ \n\t^\n"},
         // Anywhere else a ??/ changes nothing.
         {"// ?\?/?\?/2010\nx\n", "\nx\n"},
         {"/* ?\?/ */ x // ?\?/ y\ns = \"?\?/n\"; // c\n", " x \ns = \"?\?/n\"; \n"},
