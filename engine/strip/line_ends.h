@@ -237,8 +237,7 @@ template <class Units> inline bool Scanner<Units>::MayEndSplice(int k) const {
         --b;
     while (b >= 0 && IsBlank(Out(b)))
         --b;
-    return b >= 0 &&
-           (Out(b) == kBackslash || (Out(b) == kSlash && b >= 2 && Out(b - 1) == '?' && Out(b - 2) == '?'));
+    return b >= 0 && IsBackslash<kOutput, true>(b);
 }
 
 // Whether the output from i on, blanks aside, starts a directive, or may yet: where

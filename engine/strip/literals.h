@@ -41,9 +41,8 @@ template <class Units> inline bool Scanner<Units>::StepInsideLiteral() {
         EndHeaderNameBefore(m_pos - 1);
     } else if (IsLineEnd(m_pos)) {
         // The same where a ??/ and blanks before the line end splice for them.
-        if (IsBlank(U(m_pos - 1)) &&
-            SpliceStartBefore<kInput, true>(m_pos + LineEndLength(m_pos) - 1, 0, nullptr) !=
-                m_pos + LineEndLength(m_pos) - 1)
+        const int last = m_pos + LineEndLength(m_pos) - 1;
+        if (IsBlank(U(m_pos - 1)) && SpliceStartBefore<kInput, true>(last, 0, nullptr) != last)
             ReadingsPart();
         m_quote = 0;
         EndOfSpecial(m_pos);
