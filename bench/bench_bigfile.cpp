@@ -1,5 +1,6 @@
 // One 100 MiB file slimmed by the real SlimFile with a progress window: its time, its
-// phases and the peak working set after it; then cancels posted to the window's Cancel
+// phases and the peak working set after it; a bare read and rewrite of the same file,
+// in the same process, for what the file system alone takes; then cancels posted to the window's Cancel
 // button at points spread over its read and strip, and how long SlimFile took to give up.
 //
 // bench_bigfile.exe PRISTINE WORK CANCELS   (WORK is overwritten from PRISTINE)
@@ -36,19 +37,41 @@ DWORD WINAPI PostCancel(void* context) {
     return 0;
 }
 
-// The file's bytes into the engine's input buffer, as SlimFile reads them. Seconds.
+// The file's bytes into the engine's input buffer, as SlimFile reads them. Seconds,
+// or a negative figure when the file could not be read whole.
 double TimeRead(const char* path) {
     const double t0 = Now();
     HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
-    DWORD got = 0;
     if (file == INVALID_HANDLE_VALUE)
-        return 0;
+        return -1;
+    DWORD got = 0;
     g_nFileSize = static_cast<int>(GetFileSize(file, nullptr));
-    ReadFile(file, g_InBuf, static_cast<DWORD>(g_nFileSize), &got, nullptr);
+    const bool read = ReadFile(file, g_InBuf, static_cast<DWORD>(g_nFileSize), &got, nullptr) &&
+                      got == static_cast<DWORD>(g_nFileSize);
     CloseHandle(file);
     g_InBuf[g_nFileSize] = 0;
-    return Now() - t0;
+    return read ? Now() - t0 : -1;
+}
+
+// What the file system alone takes for the file: opened as SlimFile opens it, read
+// whole, its own bytes written back over it in one write and cut at its length, with
+// no transform. Seconds, or a negative figure on any failure.
+double TimeBareRewrite(const char* path) {
+    const double t0 = Now();
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    const DWORD size = GetFileSize(file, nullptr);
+    DWORD got = 0, written = 0;
+    LARGE_INTEGER start = {};
+    const bool done = size < static_cast<DWORD>(BUF_SIZE) && ReadFile(file, g_InBuf, size, &got, nullptr) &&
+                      got == size && SetFilePointerEx(file, start, nullptr, FILE_BEGIN) &&
+                      WriteFile(file, g_InBuf, size, &written, nullptr) && written == size &&
+                      SetEndOfFile(file);
+    CloseHandle(file);
+    return done ? Now() - t0 : -1;
 }
 
 } // namespace
@@ -99,6 +122,12 @@ int main(int argc, char** argv) {
         strip = Now() - t0;
     }
     printf("big_read_s=%.3f big_strip_s=%.3f big_rewrite_s=%.3f\n", read, strip, whole - read - strip);
+    if (read < 0 || !CopyFileA(pristine, work, FALSE))
+        return 1;
+    const double bare = TimeBareRewrite(work);
+    if (bare < 0)
+        return 1;
+    printf("big_bare_s=%.3f\n", bare);
 
     // Cancels posted at points spread over the read and the strip.
     std::vector<double> latencies;

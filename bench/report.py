@@ -167,6 +167,9 @@ def main():
         row(f'{big_mib:.0f} MiB file: `SlimFile` s', '', b['big_slim_s'],
             f"read {b.get('big_read_s', '?')} s, strip {b.get('big_strip_s', '?')} s, "
             f"rewrite and the rest {b.get('big_rewrite_s', '?')} s")
+        if 'big_bare_s' in b:
+            row(f'{big_mib:.0f} MiB file: bare read and rewrite s', '', b['big_bare_s'],
+                'the same file opened, read, written back unchanged in one write and cut, in the same process')
         row(f'peak working set after the {big_mib:.0f} MiB file', '', f"{num(b, 'peak_ws_mib'):.1f} MiB",
             f"{num(b, 'peak_ws_start_mib'):.1f} MiB with the windows up before the file")
         row(f'cancel during the {big_mib:.0f} MiB file: ms to -1', '',

@@ -22,18 +22,20 @@ void Restore(HANDLE file, const unsigned char* original, DWORD reached) {
 
 } // namespace
 
-bool RewriteInPlace(HANDLE file, const unsigned char* original, DWORD originalSize,
-                    const unsigned char* slimmed, DWORD slimmedSize) {
-    if (!SeekTo(file, 0))
+bool RewriteInPlace(HANDLE file, const unsigned char* original, DWORD originalSize, const unsigned char* text,
+                    DWORD writeSize, DWORD keepSize) {
+    if (keepSize > writeSize || !SeekTo(file, 0))
         return false;
     DWORD written = 0;
-    const BOOL wrote = WriteFile(file, slimmed, slimmedSize, &written, nullptr);
-    if (wrote && written == slimmedSize && SetEndOfFile(file))
+    const BOOL wrote = WriteFile(file, text, writeSize, &written, nullptr);
+    // SetEndOfFile cuts at the file pointer, which the write left at its end.
+    if (wrote && written == writeSize && (keepSize == writeSize || SeekTo(file, keepSize)) &&
+        SetEndOfFile(file))
         return true;
 
     // A write that failed outright may still have reached any byte it was given;
     // one that came back short reached exactly what it reports.
-    const DWORD reached = wrote ? written : slimmedSize;
+    const DWORD reached = wrote ? written : writeSize;
     Restore(file, original, reached < originalSize ? reached : originalSize);
     // SetEndOfFile fails only before it cuts: the original length still stands.
     return false;

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
-// Writes the slimmed text over the file through the handle that read it, and cuts
-// the file to the new length. On any failure the original bytes are written back
-// over the range the write reached and the original length is kept, so the file
-// is either slimmed or as it was. true when slimmed.
-bool RewriteInPlace(HANDLE file, const unsigned char* original, DWORD originalSize,
-                    const unsigned char* slimmed, DWORD slimmedSize);
+// Writes text[0..writeSize) over the file through the handle that read it, in one
+// write, and then cuts the file to keepSize. With text padded to the original's
+// length by blanks the compiler reads as nothing, a kill between the write and the
+// cut leaves a file that reads as the slimmed one, never a slimmed head on the
+// original's tail. On any failure the original bytes are written back over the
+// range the write reached and the original length is kept, so the file is either
+// slimmed or as it was. true when slimmed.
+bool RewriteInPlace(HANDLE file, const unsigned char* original, DWORD originalSize, const unsigned char* text,
+                    DWORD writeSize, DWORD keepSize);

@@ -3,6 +3,7 @@
 #include "scoped_win.h"
 #include "slim_buffers.h"
 #include "slim_engine.h"
+#include "source_text.h"
 #include "strip_comments.h"
 
 // Read at the moment of use, for each rewritten file.
@@ -61,6 +62,10 @@ int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
     g_InBuf[g_nFileSize] = 0;
     if (g_nFileSize == 0)
         return 0;
+    // Not C or C++ text: left as it is, like a file of nothing but comments, and
+    // the batch goes on.
+    if (!IsSourceText(g_InBuf, g_nFileSize))
+        return 0;
 
     const int outLen = StripComments(g_InBuf, g_nFileSize, g_OutBuf, progress);
     if (outLen < 0)
@@ -73,8 +78,12 @@ int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
     if (PollCanceled(progress))
         return -1;
 
+    // Padded to the file's own length, the one write covers every byte of the file:
+    // a kill before the cut leaves the slimmed text and blanks, never a torn file.
+    // Without a blank that may follow the text it is written as it is.
+    const int writeLen = PadWithBlanks(g_InBuf, g_nFileSize, g_OutBuf, outLen) ? g_nFileSize : outLen;
     if (!RewriteInPlace(file.Get(), g_InBuf, static_cast<DWORD>(g_nFileSize), g_OutBuf,
-                        static_cast<DWORD>(outLen))) {
+                        static_cast<DWORD>(writeLen), static_cast<DWORD>(outLen))) {
         // The restore wrote the file: give it back the times it had.
         if (haveTimes)
             SetFileTime(file.Get(), &created, &accessed, &written);

@@ -52,6 +52,40 @@ int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* ou
     return StripCommentsCore(input, n, output, poll, doubleByte ? &table.leadBytes : nullptr);
 }
 
+bool PadWithBlanksInCodePage(const unsigned char* input, int n, unsigned char* output, int outLen,
+                             unsigned int codePage) {
+    if (outLen < 0 || outLen > n)
+        return false;
+    if (StartsWithUtf16Mark(input, n)) {
+        // A slimmed UTF-16 text is its mark and whole units, as is the file.
+        if ((n - outLen) % 2 != 0)
+            return false;
+        const bool bigEndian = input[0] == 0xFE;
+        for (int i = outLen; i < n; i += 2) {
+            output[i] = bigEndian ? 0 : ' ';
+            output[i + 1] = bigEndian ? ' ' : 0;
+        }
+        return true;
+    }
+    const CodePageTable& table = TableOf(codePage);
+    if (table.doubleByte && outLen > 0 && table.leadBytes[output[outLen - 1]]) {
+        // Every byte that does not open a character ends one, so the run of lead
+        // bytes before the end pairs up from its start: an odd run ends in a first byte.
+        int run = 0;
+        while (run < outLen && table.leadBytes[output[outLen - 1 - run]])
+            ++run;
+        if (run % 2 != 0 && !IsValidUtf8(input, n))
+            return false;
+    }
+    for (int i = outLen; i < n; ++i)
+        output[i] = ' ';
+    return true;
+}
+
+bool PadWithBlanks(const unsigned char* input, int n, unsigned char* output, int outLen) {
+    return PadWithBlanksInCodePage(input, n, output, outLen, GetACP());
+}
+
 int StripComments(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress) {
     return StripCommentsInCodePage(input, n, output, progress, GetACP());
 }

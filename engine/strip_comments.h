@@ -13,3 +13,13 @@ int StripComments(const unsigned char* input, int n, unsigned char* output, CPro
 // other file byte by byte.
 int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress,
                             unsigned int codePage);
+
+// Fills output[outLen..n) with blanks in the text's own units, so that the slimmed
+// text padded to the file's length reads as the slimmed text alone: a kill between
+// the padded write and the cut then leaves a file the compiler reads as the slimmed
+// one. false, with nothing written, when no blank may follow the text: it ends in
+// a first byte of a double-byte character, which a reader could take the blank for
+// the second byte of.
+bool PadWithBlanks(const unsigned char* input, int n, unsigned char* output, int outLen);
+bool PadWithBlanksInCodePage(const unsigned char* input, int n, unsigned char* output, int outLen,
+                             unsigned int codePage);

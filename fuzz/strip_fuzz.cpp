@@ -39,15 +39,15 @@
 //     clang some such bytes end an identifier or a number, so that \x80 1'c' holds a
 //     number with a separator and 1\xA0'2 a number and a literal; to the transform
 //     they go on with the identifier or the number. Not compared.
-// (h) A NUL between a backslash and a line end: clang's search for a block comment's
-//     end takes it for a blank there, and then lets the opener's own asterisk close
-//     the comment (`/*\<NUL><LF>/y` leaves `y`), while its splicing does not. The
-//     transform takes no NUL for a blank in a splice. Not compared.
-// (i) With trigraphs read, a text that holds a trigraph other than ??/ (??= for #,
+// (h) With trigraphs read, a text that holds a trigraph other than ??/ (??= for #,
 //     ??' for ^, ...): those modes read it as the character it stands for; the
 //     transform reads its three characters, as the default modes and the Windows
 //     compiler do, and minds ??/ alone. The generator writes no other trigraph; a
 //     raw text with one is compared by the default judge only.
+//
+// A text that holds a NUL is no source text, and the program leaves such a file as
+// it is: the properties above still hold for it, but no compiler reads its output.
+#include "engine/source_text.h"
 #include "engine/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
@@ -80,6 +80,7 @@ struct CancelAfter {
 struct Figures {
     unsigned long long compared = 0;
     unsigned long long unchanged = 0;
+    unsigned long long noSource = 0;
     unsigned long long excluded = 0;
     unsigned long long utf16 = 0;
     unsigned long long differ = 0;
@@ -94,12 +95,13 @@ void PrintFigures() {
     std::fprintf(
         stderr,
         "strip_fuzz: %llu inputs compared by clang, %llu of them read otherwise, %llu of them with lone "
-        "CRs among LFs, %llu unchanged by the transform, %llu left out as listed exclusions, %llu "
+        "CRs among LFs, %llu unchanged by the transform, %llu holding a NUL and so no source, %llu left "
+        "out as listed exclusions, %llu "
         "UTF-16 checks; %llu compared again with trigraphs read, %llu of them read otherwise, %llu "
         "left out of that as listed\n",
         g_figures.compared, g_figures.differ, g_figures.loneCRCompared, g_figures.unchanged,
-        g_figures.excluded, g_figures.utf16, g_figures.trigraphCompared, g_figures.trigraphDiffer,
-        g_figures.trigraphExcluded);
+        g_figures.noSource, g_figures.excluded, g_figures.utf16, g_figures.trigraphCompared,
+        g_figures.trigraphDiffer, g_figures.trigraphExcluded);
 }
 
 // The judge of the compilers' default modes, or the one that reads ??/ as a backslash.
@@ -355,21 +357,6 @@ bool HasHighByteBeforeDigitsAndQuote(const unsigned char* in, int n) {
     return false;
 }
 
-// Exclusion (h): a backslash, then blanks and at least one NUL, then a line end.
-bool HasNulInSplice(const unsigned char* in, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (in[i] != '\\')
-            continue;
-        bool nul = false;
-        int j = i + 1;
-        for (; j < n && (in[j] == 0 || in[j] == ' ' || in[j] == '\t' || in[j] == '\v' || in[j] == '\f'); ++j)
-            nul = nul || in[j] == 0;
-        if (nul && j < n && (in[j] == '\n' || in[j] == '\r'))
-            return true;
-    }
-    return false;
-}
-
 bool HasLoneCRAmongLFs(const unsigned char* in, int n) {
     if (std::memchr(in, '\n', static_cast<size_t>(n)) == nullptr)
         return false;
@@ -584,9 +571,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckUtf16(in.get(), n, out.get(), result, true);
     }
 
+    if (!IsSourceText(in.get(), n)) {
+        ++g_figures.noSource;
+        return 0;
+    }
     if (utf16 || (leadBytes && highBytes) || HasHighByteBeforeRawPrefix(in.get(), n) ||
-        HasHighByteInDirectiveWords(in.get(), n) || HasHighByteBeforeDigitsAndQuote(in.get(), n) ||
-        HasNulInSplice(in.get(), n)) {
+        HasHighByteInDirectiveWords(in.get(), n) || HasHighByteBeforeDigitsAndQuote(in.get(), n)) {
         ++g_figures.excluded;
         return 0;
     }

@@ -131,6 +131,59 @@ TEST_F(SlimFileTest, Utf16FilesThatCannotBeSlimmedStayAsTheyAre) {
     }
 }
 
+// UTF-16 without a mark, read as bytes, holds a slash and an asterisk in U+2A2F that
+// would swallow code. The NULs it, UTF-32 and binary files hold say they are no
+// source: each stays byte for byte, times included, and the batch goes on.
+TEST_F(SlimFileTest, FilesThatHoldANulAreNoSourceAndStayAsTheyWere) {
+    const std::u16string code = u"int a; // \u2A2F\r\nint b; /* c */ int d;\r\n";
+    const std::string le = Utf16Text(code, false).substr(2), be = Utf16Text(code, true).substr(2);
+    std::string utf32le("\xFF\xFE\0\0", 4), utf32be = std::string("\0\0\xFE\xFF", 4);
+    for (char16_t unit : code) {
+        utf32le += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8), 0, 0};
+        utf32be += std::string{0, 0, static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    }
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"utf16le.c", le},
+        {"utf16be.c", be},
+        {"utf32le.h", utf32le},
+        {"utf32be.h", utf32be},
+        // An object file or image under a header's name: NULs, and comment openers by chance.
+        {"x.h", std::string("MZ\x90\0\x03\0\0\0/*\x04\0\0\0\xFF\xFF\0\0//\xB8\0\r\n", 24)},
+        {"one_nul.cpp", std::string("int a; // x\r\n\0int b;\r\n", 22)},
+        // With a mark a zero unit says the same; zero bytes alone do not.
+        {"zero_unit.h", Utf16Text(std::u16string(u"int a; // x\r\n") + u'\0', false)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        WriteBytes(path, c.content);
+        AgeFile(path);
+        const Times before = ReadTimes(path);
+        const int steps = ShownSteps();
+        EXPECT_EQ(engine.SlimFile(path.c_str(), &progress), 0) << c.name;
+        const Times after = ReadTimes(path);
+        EXPECT_EQ(ReadBytes(path), c.content) << c.name;
+        EXPECT_TRUE(SameTime(before.written, after.written) && SameTime(before.created, after.created))
+            << c.name;
+        EXPECT_EQ(ShownSteps() - steps, 0) << c.name;
+    }
+    const std::string units = dir / "units.h";
+    WriteBytes(units, Utf16Text(u"int \u0100; // x\r\n", false));
+    EXPECT_EQ(engine.SlimFile(units.c_str(), &progress), 0);
+    EXPECT_EQ(ReadBytes(units), Utf16Text(u"int \u0100; \r\n", false));
+
+    // The walk passes on to the next file.
+    const std::string folder = dir / "tree";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    WriteBytes(folder + "\\a.h", le);
+    WriteBytes(folder + "\\b.h", "int b; // x\r\n");
+    EXPECT_EQ(engine.SlimFolder(folder.c_str(), &progress), 0);
+    EXPECT_EQ(ReadBytes(folder + "\\a.h"), le);
+    EXPECT_EQ(ReadBytes(folder + "\\b.h"), "int b; \r\n");
+}
+
 TEST_F(SlimFileTest, NonTargetStillDispatchesOnePendingMessage) {
     const std::string path = dir / "notes.txt";
     WriteBytes(path, "x");
@@ -258,19 +311,16 @@ TEST_F(SlimFileTest, FilesTooLargeForTheBufferAreRefused) {
 TEST_F(SlimFileTest, FailedRewriteRestoresTheOriginal) {
     const std::string root = SmallFsRoot();
     if (root.empty())
-        GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
+        GTEST_SKIP() << "needs the small file system that the test fixture mounts as root";
 
-    // Data at both ends of a sparse file: its slimmed text, shifted left, must be
-    // written over the hole, and that needs space.
-    const std::string path = root + "\\sparse.c";
-    const std::string tail = "int z; // end\r\n";
-    const LONGLONG holeEnd = 3 * 1024 * 1024;
-    MakeSparse(path, "/* comment */int a;\r\n", holeEnd, tail);
-    const std::string original = ReadBytes(path);
-    ASSERT_EQ(original.size(), static_cast<size_t>(holeEnd) + tail.size());
+    // On a copy-on-write file system the rewrite in place needs new space for every
+    // block it writes.
+    const std::string path = root + "\\large.c";
+    const std::string original = LargeSource("/* comment */int a;\r\n", 3 * 1024 * 1024, "int z; // end\r\n");
+    WriteBytes(path, original);
+    ASSERT_EQ(ReadBytes(path), original);
 
-    // Only a little space left, so that the rewrite gets partway over the hole
-    // before it fails.
+    // Only a little space left, so that the rewrite can get partway before it fails.
     FillAllBut(root, 64 * 1024);
     AgeFile(path);
     const Times before = ReadTimes(path);

@@ -70,14 +70,11 @@ TEST(FaultBatch, AFileHeldByAnotherProcessEndsTheBatchCanceled) {
 TEST(FaultBatch, AWriteThatFailsMidwayEndsTheBatchCanceled) {
     const std::string smallFs = SmallFsRoot();
     if (smallFs.empty())
-        GTEST_SKIP() << "needs the small tmpfs that the test fixture mounts as root";
+        GTEST_SKIP() << "needs the small file system that the test fixture mounts as root";
     TempDir dir(smallFs);
     Fixture fx;
     fx.Add(dir / "a.c", SourceText(81, 500));
-    const std::string sparse = dir / "sparse.c";
-    MakeSparse(sparse, "/* comment */int a;\r\n", 2 * 1024 * 1024, "int z; // end\r\n");
-    fx.paths.push_back(sparse);
-    fx.before.push_back(Snapshot(sparse));
+    fx.Add(dir / "large.c", LargeSource("/* comment */int a;\r\n", 2 * 1024 * 1024, "int z; // end\r\n"));
     fx.Add(dir / "z.c", SourceText(82, 500));
     FillAllBut(smallFs, 0);
 
@@ -88,9 +85,7 @@ TEST(FaultBatch, AWriteThatFailsMidwayEndsTheBatchCanceled) {
     run.Run(dlg);
     RemoveFiller(smallFs);
     EXPECT_EQ(FinalBox(run), kCanceled);
-    ExpectOutcome(fx.paths[0], fx.before[0], Outcome::Slimmed);
-    ExpectOutcome(fx.paths[1], fx.before[1], Outcome::Original);
-    ExpectOutcome(fx.paths[2], fx.before[2], Outcome::Original);
+    ExpectStoppedAtAFailedRewrite(fx.paths, fx, fx.paths[1]);
 }
 
 // A shell drop as Explorer makes it: wide paths.

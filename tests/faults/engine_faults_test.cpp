@@ -59,24 +59,26 @@ TEST(FaultContents, OddContentsGiveWhatTheRulesSay) {
     std::string manyLines;
     for (int i = 0; i < 100000; ++i)
         manyLines += "//\r\n";
+    // A NUL says a file is no source text at all: it stays as it was.
     const struct {
         const char* name;
         std::string bytes;
+        Outcome expected;
     } table[] = {
-        {"empty.c", ""},
-        {"one.c", "x"},
-        {"slash.c", "/"},
-        {"star.c", "*"},
-        {"quote.c", "\""},
-        {"backslash_at_end.c", "\"abc\\"},
-        {"opener_at_end.c", "int a; /"},
-        {"open_block.c", "int a; /* never closed"},
-        {"nul_inside.c", std::string("int a;\0// b\r\n\0/* c */\0", 22)},
-        {"utf16_bom.c", utf16},
-        {"binary.c", binary},
-        {"openers.c", manyOpeners},
-        {"line_comments.c", manyLines},
-        {"cr_only.c", "a // b\rc\rd\r\n"},
+        {"empty.c", "", Outcome::Slimmed},
+        {"one.c", "x", Outcome::Slimmed},
+        {"slash.c", "/", Outcome::Slimmed},
+        {"star.c", "*", Outcome::Slimmed},
+        {"quote.c", "\"", Outcome::Slimmed},
+        {"backslash_at_end.c", "\"abc\\", Outcome::Slimmed},
+        {"opener_at_end.c", "int a; /", Outcome::Slimmed},
+        {"open_block.c", "int a; /* never closed", Outcome::Slimmed},
+        {"nul_inside.c", std::string("int a;\0// b\r\n\0/* c */\0", 22), Outcome::Original},
+        {"utf16_bom.c", utf16, Outcome::Slimmed},
+        {"binary.c", binary, Outcome::Original},
+        {"openers.c", manyOpeners, Outcome::Slimmed},
+        {"line_comments.c", manyLines, Outcome::Slimmed},
+        {"cr_only.c", "a // b\rc\rd\r\n", Outcome::Slimmed},
     };
     Fixture fx;
     for (const auto& row : table)
@@ -84,7 +86,7 @@ TEST(FaultContents, OddContentsGiveWhatTheRulesSay) {
     CountCase();
     EXPECT_EQ(run.engine.SlimFolder(run.dir.Path().c_str(), &run.progress), 0);
     for (size_t i = 0; i < fx.paths.size(); ++i)
-        ExpectOutcome(fx.paths[i], fx.before[i], Outcome::Slimmed);
+        ExpectOutcome(fx.paths[i], fx.before[i], table[i].expected);
     // A result by hand, so that the rules are not only checked against themselves.
     EXPECT_EQ(ReadBytes(run.dir / "line_comments.c"), [] {
         std::string s;
@@ -94,12 +96,23 @@ TEST(FaultContents, OddContentsGiveWhatTheRulesSay) {
     }());
 }
 
-// Data only at the two ends of a file of size bytes; the rest a hole that reads as zeros.
-void MakeSparse(const std::string& path, ULONGLONG size, const std::string& head, const std::string& tail) {
+// Data at the two ends of a file of size bytes. Between them a hole that reads as
+// zeros, or with filled set, blanks written for real: a file with a NUL is no source
+// text, so one that is to be slimmed cannot be sparse.
+void MakeBig(const std::string& path, ULONGLONG size, const std::string& head, const std::string& tail,
+             bool filled) {
     HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
     DWORD written = 0;
     WriteFile(file, head.data(), static_cast<DWORD>(head.size()), &written, nullptr);
+    if (filled) {
+        const std::string blanks(4 << 20, ' ');
+        for (ULONGLONG left = size - head.size() - tail.size(); left > 0;) {
+            const DWORD piece = static_cast<DWORD>(left < blanks.size() ? left : blanks.size());
+            ASSERT_TRUE(WriteFile(file, blanks.data(), piece, &written, nullptr) && written == piece);
+            left -= piece;
+        }
+    }
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(size - tail.size());
     ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
@@ -110,10 +123,10 @@ void MakeSparse(const std::string& path, ULONGLONG size, const std::string& head
 struct BigCheck {
     ULONGLONG size = 0;
     std::string head, tail;
-    bool zerosBetween = false;
+    bool blanksBetween = false;
 };
 
-// Reads a big file in pieces: its size, its two ends, and whether all between is zero.
+// Reads a big file in pieces: its size, its two ends, and whether all between is blank.
 BigCheck ReadBig(const std::string& path, size_t headSize, size_t tailSize) {
     BigCheck c;
     HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -125,7 +138,7 @@ BigCheck ReadBig(const std::string& path, size_t headSize, size_t tailSize) {
     c.size = static_cast<ULONGLONG>(size.QuadPart);
     std::string piece(1 << 20, '\0');
     ULONGLONG at = 0;
-    c.zerosBetween = true;
+    c.blanksBetween = true;
     DWORD got = 0;
     while (c.size < 0x20000000ULL &&
            ReadFile(file, &piece[0], static_cast<DWORD>(piece.size()), &got, nullptr) && got > 0) {
@@ -135,8 +148,8 @@ BigCheck ReadBig(const std::string& path, size_t headSize, size_t tailSize) {
                 c.head += piece[i];
             else if (pos >= c.size - tailSize)
                 c.tail += piece[i];
-            else if (piece[i] != '\0')
-                c.zerosBetween = false;
+            else if (piece[i] != ' ')
+                c.blanksBetween = false;
         }
         at += got;
     }
@@ -173,7 +186,7 @@ TEST(FaultSizes, AroundTheBufferLimitSlimmedOrRefusedNeverCut) {
     };
     for (const auto& row : table) {
         const std::string path = run.dir / "big.c";
-        MakeSparse(path, row.size, head, tail);
+        MakeBig(path, row.size, head, tail, row.slimmed);
         CountCase();
         ++Figures().filesChecked;
         const int result = run.engine.SlimFile(path.c_str(), &run.progress);
@@ -181,7 +194,7 @@ TEST(FaultSizes, AroundTheBufferLimitSlimmedOrRefusedNeverCut) {
         if (row.slimmed) {
             EXPECT_EQ(result, 0) << row.size;
             const bool sound = got.size == row.size - 7 - 6 && got.head == "int a;\r\n" &&
-                               got.tail == "int z; \r\n" && got.zerosBetween;
+                               got.tail == "int z; \r\n" && got.blanksBetween;
             if (!sound)
                 ++Figures().lost;
             EXPECT_TRUE(sound) << row.size << ": size " << got.size;

@@ -1,5 +1,9 @@
 #include "fault_check.h"
 
+#include "engine/source_text.h"
+
+#include <algorithm>
+
 #include "engine/strip_comments.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +38,12 @@ class FiguresPrinter : public testing::Environment {
 public:
     void TearDown() override {
         const FaultFigures& f = Figures();
-        char line[256];
+        char line[512];
         snprintf(line, sizeof line,
                  "fault figures: cases tried %d, files checked %d, files lost or corrupted %d, silent "
-                 "failures %d, "
-                 "files torn by a kill during their rewrite %d\n",
-                 f.cases, f.filesChecked, f.lost, f.silent, f.tornByKill);
+                 "failures %d, files torn between the write and the cut %d, slimmed with padding not yet "
+                 "cut %d, cut inside the write (Linux only) %d\n",
+                 f.cases, f.filesChecked, f.lost, f.silent, f.tornByKill, f.paddedByKill, f.cutInsideWrite);
         fputs(line, stdout);
         fflush(stdout);
         const char* file = getenv("VELLISK_FAULT_FIGURES");
@@ -112,7 +116,9 @@ FileState Snapshot(const std::string& path) {
 }
 
 std::string Slimmed(const std::string& bytes) {
-    if (bytes.empty())
+    // Empty, or no source text at all: the file stays as it was.
+    if (bytes.empty() ||
+        !IsSourceText(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())))
         return bytes;
     std::string out(bytes.size(), '\0');
     // Without a progress record nothing cancels.
@@ -179,6 +185,34 @@ void ExpectOutcome(const std::string& path, const FileState& before, Outcome exp
         ++Figures().silent;
     ADD_FAILURE() << path << ": " << OutcomeName(got) << ", expected " << OutcomeName(expected)
                   << " (before: " << Describe(before) << ", now: " << Describe(TakeState(path, true)) << ")";
+}
+
+void ExpectStoppedAtAFailedRewrite(const std::vector<std::string>& order, const Fixture& fx,
+                                   const std::string& mustStop) {
+    bool stopped = false;
+    for (const std::string& path : order) {
+        const size_t k = std::find(fx.paths.begin(), fx.paths.end(), path) - fx.paths.begin();
+        if (k == fx.paths.size()) {
+            ADD_FAILURE() << path << ": not in the fixture";
+            continue;
+        }
+        // Looked at once: a read after the times were put back moves the access time.
+        ++Figures().filesChecked;
+        const FileState& before = fx.before[k];
+        const Outcome got = Classify(path, before, true);
+        const bool changes = Slimmed(before.bytes) != before.bytes;
+        if (!stopped && got == Outcome::Slimmed && changes && path != mustStop)
+            continue;
+        stopped = true;
+        if (got == Outcome::Original || (got == Outcome::Slimmed && !changes))
+            continue;
+        if (got == Outcome::Missing || got == Outcome::Corrupted)
+            ++Figures().lost;
+        ADD_FAILURE() << path << ": " << OutcomeName(got)
+                      << " at or after the failed rewrite (before: " << Describe(before)
+                      << ", now: " << Describe(TakeState(path, true)) << ")";
+    }
+    EXPECT_TRUE(stopped) << "no rewrite failed";
 }
 
 Outcome ExpectSound(const std::string& path, const FileState& before, bool keepTimes) {

@@ -37,9 +37,16 @@ struct FaultFigures {
     int filesChecked = 0;
     int lost = 0;
     int silent = 0;
-    // Killed between the first byte of a rewrite and its cut: in place, with no
-    // second name, there is no way to make that moment whole. Counted apart.
+    // Killed after the write and before the cut, with the original's tail still
+    // after the slimmed text. The padded write leaves no such moment: any is a fault.
     int tornByKill = 0;
+    // Killed between the padded write and the cut: the slimmed text and blanks,
+    // which the compiler reads as the slimmed file. Whole, counted apart.
+    int paddedByKill = 0;
+    // Killed inside the write itself, which only Linux does to a Wine process: the
+    // kernel ends a large write at a page on a fatal signal. On Windows a process
+    // ends only once its threads run user code again. Counted apart.
+    int cutInsideWrite = 0;
 };
 FaultFigures& Figures();
 
@@ -53,6 +60,14 @@ void CountSilentFailure(const std::string& what);
 void ExpectOutcome(const std::string& path, const FileState& before, Outcome expected, bool keepTimes = true);
 // Either of the two sound outcomes; the one met is returned.
 Outcome ExpectSound(const std::string& path, const FileState& before, bool keepTimes = true);
+
+// A walk or batch over files in this order that stopped at a failed rewrite: the
+// files before the first one left as it was are slimmed, it and every file after
+// it are as they were, and the file at mustStop is among those. On a full disk a
+// copy-on-write file system may refuse any rewrite, not only the large one's.
+struct Fixture;
+void ExpectStoppedAtAFailedRewrite(const std::vector<std::string>& order, const Fixture& fx,
+                                   const std::string& mustStop);
 
 // A tree of target and other files written for a case, with their states.
 struct Fixture {

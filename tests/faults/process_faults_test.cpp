@@ -85,27 +85,42 @@ TEST(FaultSharing, AFileHeldByAnotherProcessStopsTheWalkUntouched) {
     }
 }
 
-// What a torn file looks like tells the step it was killed in; empty when it is not
-// the shape a kill inside the rewrite leaves.
-std::string TornStep(const std::string& now, const std::string& original, const std::string& slimmed) {
+// Where a kill inside the rewrite can leave a file that is neither its original nor
+// its slimmed form.
+enum class KillShape { Other, Padded, InsideWrite, Torn };
+
+// The slimmed text with the blanks that pad it to the original's length: what the
+// one write puts in the file before the cut.
+std::string PaddedForm(const std::string& slimmed, const std::string& original) {
+    return slimmed + std::string(original.size() - slimmed.size(), ' ');
+}
+
+KillShape ShapeOf(const std::string& now, const std::string& original, const std::string& slimmed) {
     if (now.size() != original.size())
-        return "";
-    if (now.compare(0, slimmed.size(), slimmed) == 0 &&
+        return KillShape::Other;
+    const std::string padded = PaddedForm(slimmed, original);
+    if (now == padded)
+        return KillShape::Padded;
+    // The unpadded write's moment: the slimmed text, then the original's last bytes.
+    // A write ended early at a page would leave the same where the text ends at one.
+    if (slimmed.size() % 4096 != 0 && now.compare(0, slimmed.size(), slimmed) == 0 &&
         now.compare(slimmed.size(), std::string::npos, original, slimmed.size(), std::string::npos) == 0)
-        return "after the write, before the cut";
-    // A write cut short: slimmed bytes up to some point, the original from there.
+        return KillShape::Torn;
+    // A write ended early: the padded text up to some point, the original from there.
     size_t split = 0;
-    while (split < slimmed.size() && now[split] == slimmed[split])
+    while (split < now.size() && now[split] == padded[split])
         ++split;
     // Written in pages: the original may resume a little before the first mismatch.
     for (size_t from = split > 4096 ? split - 4096 : 0; from <= split; ++from)
         if (now.compare(from, std::string::npos, original, from, std::string::npos) == 0)
-            return "during the write, after " + std::to_string(split) + " bytes";
-    return "";
+            return KillShape::InsideWrite;
+    return KillShape::Other;
 }
 
-// Case: the slimming process killed at random moments: every file is its original or
-// its slimmed form. A torn file is reported with the step it was in.
+// Case: the slimming process killed at random moments: every file is its original,
+// its slimmed form, or its slimmed form padded with blanks not yet cut (which reads
+// as the slimmed one). A file cut inside the write is counted apart: only a Linux
+// kill ends a write early.
 TEST(FaultKill, KilledAtRandomMomentsLeavesEveryFileWholeOrSlimmed) {
     const unsigned kSeed = 20261222;
     const int kTrials = 50;
@@ -134,7 +149,7 @@ TEST(FaultKill, KilledAtRandomMomentsLeavesEveryFileWholeOrSlimmed) {
         for (size_t i = 0; i < fx.paths.size(); ++i)
             ExpectOutcome(fx.paths[i], fx.before[i], Outcome::Slimmed);
     }
-    int torn = 0, finished = 0;
+    int torn = 0, padded = 0, inside = 0, finished = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         for (size_t i = 0; i < fx.paths.size(); ++i)
             if (Snapshot(fx.paths[i]).bytes != fx.before[i].bytes)
@@ -158,22 +173,37 @@ TEST(FaultKill, KilledAtRandomMomentsLeavesEveryFileWholeOrSlimmed) {
             const std::string now = Snapshot(fx.paths[i]).bytes;
             if (now == slimmed[i] || now == fx.before[i].bytes)
                 continue;
-            const std::string step = TornStep(now, fx.before[i].bytes, slimmed[i]);
-            printf("trial %d (seed %u, killed after %lu ms): %s torn, killed %s\n", trial, kSeed,
+            const KillShape shape = ShapeOf(now, fx.before[i].bytes, slimmed[i]);
+            printf("trial %d (seed %u, killed after %lu ms): %s %s\n", trial, kSeed,
                    static_cast<unsigned long>(delay), fx.paths[i].c_str(),
-                   step.empty() ? "outside the rewrite" : step.c_str());
-            if (!step.empty()) {
-                // The one moment an in-place rewrite cannot make whole: reported, counted apart.
+                   shape == KillShape::Padded        ? "slimmed, padding not yet cut"
+                   : shape == KillShape::InsideWrite ? "cut inside the write (Linux only)"
+                   : shape == KillShape::Torn        ? "torn between the write and the cut"
+                                                     : "damaged outside the rewrite");
+            if (shape == KillShape::Padded) {
+                ++padded;
+                ++Figures().paddedByKill;
+                continue;
+            }
+            if (shape == KillShape::InsideWrite) {
+                ++inside;
+                ++Figures().cutInsideWrite;
+                continue;
+            }
+            if (shape == KillShape::Torn) {
                 ++torn;
                 ++Figures().tornByKill;
+                ADD_FAILURE() << fx.paths[i] << ": the original's tail after the slimmed text";
                 continue;
             }
             ++Figures().lost;
             ADD_FAILURE() << fx.paths[i] << ": damaged outside the rewrite, " << OutcomeName(got);
         }
     }
-    printf("kill trials: %d, runs that finished before the kill %d, torn files %d, a whole run %lu ms\n",
-           kTrials, finished, torn, static_cast<unsigned long>(full));
+    printf("kill trials: %d, runs that finished before the kill %d, files torn between the write and the "
+           "cut %d, slimmed with padding not yet cut %d, cut inside the write (Linux only) %d, a whole run "
+           "%lu ms\n",
+           kTrials, finished, torn, padded, inside, static_cast<unsigned long>(full));
 }
 
 } // namespace

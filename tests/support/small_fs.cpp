@@ -34,14 +34,9 @@ void RemoveFiller(const std::string& root) {
     DeleteFileA((root + "\\filler").c_str());
 }
 
-void MakeSparse(const std::string& path, const std::string& head, LONGLONG holeEnd, const std::string& tail) {
-    WriteBytes(path, head);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER at;
-    at.QuadPart = holeEnd;
-    ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr));
-    CloseHandle(file);
+std::string LargeSource(const std::string& head, size_t size, const std::string& tail) {
+    std::string text = head;
+    while (text.size() + tail.size() < size)
+        text += "int x; // note\r\n";
+    return text + tail;
 }
