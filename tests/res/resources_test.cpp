@@ -314,7 +314,7 @@ TEST_P(Resources, ProgressWindowTemplate) {
                {IDCANCEL, kButton, u"Cencel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 78, 49,
                 50, 14},
                {1001, kStatic, u"CAPTION", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 58, 10, 86, 8},
-               {1002, kStatic, u"%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 93, 21, 16, 8},
+               {1002, kStatic, u"%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 89, 21, 24, 8},
                {1003, u"msctls_progress32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 7, 33, 190, 14},
            });
 }
