@@ -100,6 +100,10 @@ Need NeedOf(HWND control, const std::wstring& text) {
         const RECT extent = dc.Extent(text, DT_WORDBREAK | DT_CENTER | DT_EXPANDTABS, client.right);
         return {extent.right, extent.bottom};
     }
+    if (_stricmp(cls.c_str(), "Edit") != 0) {
+        ADD_FAILURE() << "no measure for a control of class " << cls;
+        return {0, 0};
+    }
     // A multi-line edit box without ES_AUTOVSCROLL or a scroll bar shows its lines
     // unwrapped (ES_AUTOHSCROLL) inside its formatting rectangle, which EM_GETRECT
     // measures from the control's origin.
