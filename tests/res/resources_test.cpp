@@ -314,7 +314,7 @@ TEST_P(Resources, ProgressWindowTemplate) {
                {IDCANCEL, kButton, u"Cencel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 78, 49,
                 50, 14},
                {1001, kStatic, u"CAPTION", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 58, 10, 86, 8},
-               {1002, kStatic, u"%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 93, 21, 16, 8},
+               {1002, kStatic, u"%", WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER, 0, 89, 21, 24, 8},
                {1003, u"msctls_progress32", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 7, 33, 190, 14},
            });
 }
@@ -426,6 +426,105 @@ TEST_P(Resources, ManifestLoadsCommonControlsSix) {
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     EXPECT_NE(lower.find("common-controls"), std::string::npos) << path;
     EXPECT_NE(lower.find("_6.0."), std::string::npos) << path;
+}
+
+// The manifest as the loader reads it: an activation context made from resource 1
+// of the module under test, asked what the platform found in it.
+class ManifestContext {
+public:
+    explicit ManifestContext(const std::string& path) {
+        const std::wstring wide(path.begin(), path.end());
+        ACTCTXW context = {};
+        context.cbSize = sizeof context;
+        context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        context.lpSource = wide.c_str();
+        context.lpResourceName = MAKEINTRESOURCEW(1);
+        m_hContext = CreateActCtxW(&context);
+    }
+    ~ManifestContext() {
+        if (m_hContext != INVALID_HANDLE_VALUE)
+            ReleaseActCtx(m_hContext);
+    }
+    ManifestContext(const ManifestContext&) = delete;
+    ManifestContext& operator=(const ManifestContext&) = delete;
+
+    bool Ok() const { return m_hContext != INVALID_HANDLE_VALUE; }
+    std::wstring Setting(const wchar_t* ns, const wchar_t* name) const {
+        wchar_t value[64] = {};
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, m_hContext, ns, name, value, 64, &written))
+            return L"<missing>";
+        return value;
+    }
+    std::vector<BYTE> Query(ULONG infoClass) const {
+        std::vector<BYTE> info(4096);
+        SIZE_T written = 0;
+        if (!QueryActCtxW(0, m_hContext, nullptr, infoClass, info.data(), info.size(), &written))
+            written = 0;
+        info.resize(written);
+        return info;
+    }
+
+private:
+    HANDLE m_hContext = INVALID_HANDLE_VALUE;
+};
+
+// The layout of current Windows SDKs, which Windows 10 1903 and later fill in (and
+// Wine): each entry also carries a MaxVersionTested. Older MinGW headers lack it.
+struct CompatibilityElement {
+    GUID id;
+    ACTCTX_COMPATIBILITY_ELEMENT_TYPE type;
+    ULONGLONG maxVersionTested;
+};
+struct CompatibilityInformation {
+    DWORD count;
+    CompatibilityElement elements[1];
+};
+
+std::string GuidText(const GUID& id) {
+    char text[40];
+    snprintf(text, sizeof text, "{%08lx-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}",
+             static_cast<unsigned long>(id.Data1), id.Data2, id.Data3, id.Data4[0], id.Data4[1], id.Data4[2],
+             id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+    return text;
+}
+
+TEST_P(Resources, ManifestDeclaresSystemDpiAwarenessTheSupportedSystemsAndTheInvokersLevel) {
+    ManifestContext manifest(s_path);
+    ASSERT_TRUE(manifest.Ok()) << s_path << ": " << GetLastError();
+
+    EXPECT_EQ(manifest.Setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+              L"true");
+    // System awareness is what is asked for, not per-monitor awareness.
+    EXPECT_EQ(manifest.Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"<missing>");
+
+    const std::vector<BYTE> compatibility = manifest.Query(CompatibilityInformationInActivationContext);
+    ASSERT_FALSE(compatibility.empty()) << GetLastError();
+    const auto* systems = reinterpret_cast<const CompatibilityInformation*>(compatibility.data());
+    ASSERT_LE(offsetof(CompatibilityInformation, elements) + systems->count * sizeof(CompatibilityElement),
+              compatibility.size());
+    std::vector<std::string> ids;
+    for (DWORD i = 0; i < systems->count; ++i) {
+        EXPECT_EQ(systems->elements[i].type, ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS);
+        ids.push_back(GuidText(systems->elements[i].id));
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{
+                       "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
+                       "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // Windows 8
+                       "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // Windows 8.1
+                       "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // Windows 10 and 11
+                   }));
+
+    const std::vector<BYTE> level = manifest.Query(RunlevelInformationInActivationContext);
+    ASSERT_FALSE(level.empty()) << GetLastError();
+    const auto* runLevel = reinterpret_cast<const ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION*>(level.data());
+    EXPECT_EQ(runLevel->RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+    EXPECT_EQ(runLevel->UiAccess, 0u);
+
+    if (!GetParam()) {
+        EXPECT_TRUE(IsProcessDPIAware()) << "this program carries the same manifest";
+    }
 }
 
 TEST_P(Resources, StringTableNamesTheProduct) {
