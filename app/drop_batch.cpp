@@ -6,6 +6,12 @@
 #include "progress/progress_dlg.h"
 
 #include <shellapi.h>
+#include <strsafe.h>
+
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -13,19 +19,43 @@ namespace {
 // delivered while a batch pumps messages or shows its boxes.
 bool s_bBatchRunning = false;
 
-// Fetches dropped path i whole, or not at all: a path longer than the buffer
-// would be cut, and a cut path can name another file, as does one whose end the
-// platform cuts. The shell's own narrow form is a best fit where the code page
-// lacks a character, which can name another file too: the wide path is fetched and
-// turned narrow exactly.
-bool FetchPath(HDROP drop, int index, char (&path)[MAX_PATH]) {
-    wchar_t wide[MAX_PATH];
+// A dropped item as the engine reaches it.
+struct DroppedItem {
+    char path[MAX_PATH];
+    // The target rule on the item's own name, and that name where the path ends in a
+    // short name and the code page holds it (else empty).
+    bool target;
+    char ownName[MAX_PATH];
+};
+
+// Fetches dropped item i by a path that names it and nothing else, or not at all.
+// A path longer than the buffer would be cut, and a cut path can name another
+// file, as does one whose end the platform cuts: where the own path does not fit,
+// the short form does, or the item is passed over. The shell's own narrow form is a
+// best fit where the code page lacks a character, which can name another file too:
+// the wide path is fetched and turned narrow exactly.
+bool FetchItem(CMainDlg& dlg, HDROP drop, int index, DroppedItem& item) {
     const UINT length = DragQueryFileW(drop, static_cast<UINT>(index), nullptr, 0);
-    if (length == 0 || length >= MAX_PATH)
+    if (length == 0)
         return false;
-    if (DragQueryFileW(drop, static_cast<UINT>(index), wide, MAX_PATH) != length)
+    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[length + 1]);
+    if (!wide || DragQueryFileW(drop, static_cast<UINT>(index), wide.get(), length + 1) != length)
         return false;
-    return NarrowPathOf(wide, path, MAX_PATH) && KeepsLastPart(path);
+    if (!NarrowPathOf(wide.get(), item.path, MAX_PATH) || !KeepsLastPart(item.path))
+        return false;
+    // A folder must leave room for the pattern that lists it.
+    if (strlen(item.path) > MAX_FOLDER_PATH && dlg.IsFolder(item.path) == 1 &&
+        !NarrowShortPathOf(wide.get(), item.path, MAX_FOLDER_PATH + 1))
+        return false;
+
+    const wchar_t* name = wcsrchr(wide.get(), L'\\');
+    name = name ? name + 1 : wide.get();
+    item.target = dlg.IsTargetName(name);
+    item.ownName[0] = '\0';
+    char own[MAX_PATH];
+    if (ExactNarrow(name, own, MAX_PATH) && strcmp(own, FileNamePart(item.path)) != 0)
+        StringCchCopyA(item.ownName, MAX_PATH, own);
+    return true;
 }
 
 } // namespace
@@ -44,14 +74,14 @@ LRESULT CMainDlg::OnDropFiles(UINT, WPARAM wParam, LPARAM, BOOL&) {
         return 0;
 
     // Counted first, so that the range is known before any file changes.
-    char path[MAX_PATH] = {};
+    DroppedItem item = {};
     int total = 0;
     for (int i = 0; i < count; ++i) {
-        if (!FetchPath(drop, i, path))
+        if (!FetchItem(*this, drop, i, item))
             continue;
-        if (IsFolder(path) == 1)
-            total += CountTargets(path);
-        else if (IsTargetFile(path) == 1)
+        if (IsFolder(item.path) == 1)
+            total += CountTargets(item.path);
+        else if (item.target)
             ++total;
     }
 
@@ -63,9 +93,11 @@ LRESULT CMainDlg::OnDropFiles(UINT, WPARAM wParam, LPARAM, BOOL&) {
     progress.SetStep(1);
 
     for (int i = 0; i < count; ++i) {
-        if (!FetchPath(drop, i, path))
+        if (!FetchItem(*this, drop, i, item))
             continue;
-        last = IsFolder(path) == 1 ? SlimFolder(path, &progress) : SlimFile(path, &progress);
+        last = IsFolder(item.path) == 1
+                   ? SlimFolder(item.path, &progress)
+                   : SlimFileAs(item.path, item.target, item.ownName[0] ? item.ownName : nullptr, &progress);
         if (last < 0)
             break;
     }

@@ -19,13 +19,13 @@ int CFolderListing::List(CBaseFunc& lister, const char* folder) {
             return -1;
         m_block.reset(static_cast<char*>(malloc((slots + 1) * MAX_PATH)));
         m_slots.reset(static_cast<char**>(malloc(slots * sizeof(char*))));
-        m_kinds.reset(static_cast<EntryKind*>(malloc(slots * sizeof(EntryKind))));
-        if (!m_block || !m_slots || !m_kinds)
+        m_facts.reset(static_cast<EntryFacts*>(malloc(slots * sizeof(EntryFacts))));
+        if (!m_block || !m_slots || !m_facts)
             return -1;
         for (int i = 0; i < slotCount; ++i)
             m_slots.get()[i] = m_block.get() + static_cast<size_t>(i) * MAX_PATH;
 
-        const int n = lister.SearchPath(folder, m_slots.get(), slotCount, m_kinds.get());
+        const int n = lister.SearchPath(folder, m_slots.get(), slotCount, m_facts.get());
         if (n >= 0)
             return n;
         if (GetLastError() != ERROR_MORE_DATA)

@@ -13,7 +13,7 @@ public:
     // block could be had.
     int List(CBaseFunc& lister, const char* folder);
     const char* Path(int i) const { return m_slots.get()[i]; }
-    EntryKind Kind(int i) const { return m_kinds.get()[i]; }
+    const EntryFacts& Facts(int i) const { return m_facts.get()[i]; }
 
 private:
     struct FreeDeleter {
@@ -21,5 +21,5 @@ private:
     };
     std::unique_ptr<char, FreeDeleter> m_block;
     std::unique_ptr<char*, FreeDeleter> m_slots;
-    std::unique_ptr<EntryKind, FreeDeleter> m_kinds;
+    std::unique_ptr<EntryFacts, FreeDeleter> m_facts;
 };

@@ -14,6 +14,11 @@ public:
 
     // 0: slimmed or nothing to do; -1: cancelled or failed, the file as it was.
     int SlimFile(const char* path, CProgressDlg* progress);
+    // The same for a file that the path may reach by a short name, which is neither
+    // what the target rule reads nor what the caption shows: target is the rule's
+    // verdict on the file's own name, and caption that name (null: the path's last
+    // part).
+    int SlimFileAs(const char* path, bool target, const char* caption, CProgressDlg* progress);
     // 1 when the text from the file name's last dot is .c, .h or begins with .cpp.
     int IsTargetFile(const char* path);
     // 1 when the path names an existing folder.

@@ -6,6 +6,8 @@
 #include "source_text.h"
 #include "strip_comments.h"
 
+#include <strsafe.h>
+
 // Read at the moment of use, for each rewritten file.
 // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
 bool CSlimEngine::KeepTimesOn() const {
@@ -13,6 +15,10 @@ bool CSlimEngine::KeepTimesOn() const {
 }
 
 int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
+    return SlimFileAs(path, IsTargetFile(path) == 1, nullptr, progress);
+}
+
+int CSlimEngine::SlimFileAs(const char* path, bool target, const char* caption, CProgressDlg* progress) {
     // One pending message, so that the window stays alive over long stretches of
     // files that are not targets, and the changes shown that were still held back.
     // With a window the queue is looked at as often as the pump looks, not for
@@ -26,13 +32,16 @@ int CSlimEngine::SlimFile(const char* path, CProgressDlg* progress) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    if (IsTargetFile(path) != 1)
+    if (!target)
         return 0;
     if (PollCanceled(progress))
         return -1;
 
     char name[MAX_PATH] = {};
-    GetFileName(path, name, MAX_PATH);
+    if (caption)
+        StringCchCopyA(name, MAX_PATH, caption);
+    else
+        GetFileName(path, name, MAX_PATH);
     if (progress)
         progress->SetCaption(name);
 

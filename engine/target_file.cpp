@@ -1,8 +1,5 @@
 #include "path_name.h"
-#include "slim_buffers.h"
 #include "slim_engine.h"
-
-#include <strsafe.h>
 
 #include <cstring>
 
@@ -23,17 +20,5 @@ int CSlimEngine::IsTargetFile(const char* path) {
     }
     if (!dot)
         return 0;
-
-    char ext[MAX_PATH] = {};
-    char lower[MAX_PATH] = {};
-    StringCchCopyA(ext, MAX_PATH, dot);
-    ToLowerCopy(ext, lower, MAX_PATH);
-    // Four characters: .cpp is a prefix (a.cppx, a.cpp~), while .c and .h must match
-    // whole, their NUL included.
-    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-    for (int i = 0; i < g_nTargetExt; ++i) {
-        if (strncmp(lower, g_TargetExt[i], 4) == 0)
-            return 1;
-    }
-    return 0;
+    return IsTargetExtension(dot) ? 1 : 0;
 }

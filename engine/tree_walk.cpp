@@ -1,3 +1,4 @@
+#include "ansi_name.h"
 #include "folder_listing.h"
 #include "slim_engine.h"
 
@@ -6,7 +7,7 @@ namespace {
 // The listing has just seen each entry: for one it has vouched for, a second
 // look-up would only repeat its answer, at the cost of a search per entry.
 bool EntryIsFolder(CSlimEngine& engine, const CFolderListing& listing, int i) {
-    switch (listing.Kind(i)) {
+    switch (listing.Facts(i).kind) {
     case kEntryFile:
         return false;
     case kEntryFolder:
@@ -14,6 +15,16 @@ bool EntryIsFolder(CSlimEngine& engine, const CFolderListing& listing, int i) {
     default:
         return engine.IsFolder(listing.Path(i)) == 1;
     }
+}
+
+// The target rule reads the file's own name, which the listing has seen, and the
+// caption shows it too where the path reaches the file by its short name. That name
+// is looked up again only for such a target, so that no other file costs a call.
+int SlimListedFile(CSlimEngine& engine, const CFolderListing& listing, int i, CProgressDlg* progress) {
+    const EntryFacts& facts = listing.Facts(i);
+    char ownName[MAX_PATH];
+    const bool named = facts.target && facts.shortName && OwnNameOf(listing.Path(i), ownName, MAX_PATH);
+    return engine.SlimFileAs(listing.Path(i), facts.target, named ? ownName : nullptr, progress);
 }
 
 } // namespace
@@ -35,7 +46,7 @@ int CSlimEngine::CountTargets(const char* folder) {
         if (EntryIsFolder(*this, listing, i)) {
             if (SubfoldersOn())
                 sum += CountTargets(path);
-        } else if (IsTargetFile(path) == 1) {
+        } else if (listing.Facts(i).target) {
             ++sum;
         }
     }
@@ -58,7 +69,7 @@ int CSlimEngine::SlimFolder(const char* folder, CProgressDlg* progress) {
             if (SubfoldersOn())
                 result = SlimFolder(path, progress);
         } else {
-            result = SlimFile(path, progress);
+            result = SlimListedFile(*this, listing, i, progress);
         }
     }
     return result;

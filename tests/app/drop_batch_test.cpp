@@ -195,7 +195,8 @@ TEST_F(DropBatch, OptionsAreReadAtTheMomentOfUse) {
 
 TEST_F(DropBatch, APathTooLongForTheBufferIsSkippedNotCut) {
     // The long path's first 259 characters name another, existing target file:
-    // cutting the path to fit would slim that file instead.
+    // cutting the path to fit would slim that file instead. The long path names no
+    // file, so it has no short form either.
     std::string folder = m_dir.Path();
     int n = 0;
     while (folder.size() < 200)
@@ -213,6 +214,35 @@ TEST_F(DropBatch, APathTooLongForTheBufferIsSkippedNotCut) {
     EXPECT_EQ(run.rangeHigh, 1);
     EXPECT_EQ(ReadBytes(victim), kSource);
     EXPECT_EQ(ReadBytes(m_dir / "ok.c"), kSlimmed);
+}
+
+// Dropped items whose own paths are past MAX_PATH are reached by their short forms,
+// while the target rule and the caption read their own names.
+TEST_F(DropBatch, LongPathsAreReachedByTheirShortForm) {
+    const std::string deep = MakeNestedFolders(m_dir.Path(), 300);
+    const std::string folder = deep + "\\" + std::string(60, 'q');
+    MakeFolder(folder);
+    WriteBytes(folder + "\\in.h", kSource);
+    // Its short name Y~1.CPP would make it a target; its own name does not.
+    const char* files[] = {"deep.c", "y.cpp.", "a.cppx"};
+    for (const char* name : files)
+        WriteBytes(deep + "\\" + name, kSource);
+
+    BatchRun run;
+    for (const char* name : files)
+        run.drop.push_back(deep + "\\" + name);
+    run.drop.push_back(folder);
+    ASSERT_GT(run.drop[0].size(), 300u);
+    run.Run(m_dlg);
+    EXPECT_EQ(run.boxes, (std::vector<std::string>{kAsk, kFinished}));
+    if (!HasShortName(deep))
+        return; // nothing reaches so deep without short names
+    EXPECT_EQ(run.rangeHigh, 3);
+    EXPECT_EQ(run.captions, (std::vector<std::string>{"deep.c", "a.cppx", "in.h"}));
+    for (const char* slimmed :
+         {"deep.c", "a.cppx", "qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq\\in.h"})
+        EXPECT_EQ(ReadBytes(deep + "\\" + slimmed), kSlimmed) << slimmed;
+    EXPECT_EQ(ReadBytes(deep + "\\y.cpp."), kSource);
 }
 
 TEST_F(DropBatch, APathWhoseEndThePlatformCutsIsSkipped) {

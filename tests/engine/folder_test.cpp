@@ -1,3 +1,4 @@
+#include "engine/path_name.h"
 #include "engine/slim_engine.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,15 +90,15 @@ TEST(SearchPath, KindsAgreeWithASecondLookUp) {
 
     CSlimEngine engine;
     Slots slots(16);
-    EntryKind kinds[16] = {};
-    const int n = engine.SearchPath(dir.Path().c_str(), slots.Get(), slots.Count(), kinds);
+    EntryFacts facts[16] = {};
+    const int n = engine.SearchPath(dir.Path().c_str(), slots.Get(), slots.Count(), facts);
     ASSERT_EQ(n, 5);
     int files = 0, folders = 0;
     for (int i = 0; i < n; ++i) {
         const char* path = slots.Get()[i];
-        ASSERT_NE(kinds[i], kEntryUnknown) << path;
-        EXPECT_EQ(kinds[i] == kEntryFolder, engine.IsFolder(path) == 1) << path;
-        ++(kinds[i] == kEntryFolder ? folders : files);
+        ASSERT_NE(facts[i].kind, kEntryUnknown) << path;
+        EXPECT_EQ(facts[i].kind == kEntryFolder, engine.IsFolder(path) == 1) << path;
+        ++(facts[i].kind == kEntryFolder ? folders : files);
     }
     EXPECT_EQ(files, 3);
     EXPECT_EQ(folders, 2);
@@ -115,17 +116,17 @@ TEST(SearchPath, NamesAPathWouldCutGoByTheirShortNameOrAreLeftOut) {
 
     CSlimEngine engine;
     Slots slots(16);
-    EntryKind kinds[16] = {};
-    const int n = engine.SearchPath(dir.Path().c_str(), slots.Get(), slots.Count(), kinds);
+    EntryFacts facts[16] = {};
+    const int n = engine.SearchPath(dir.Path().c_str(), slots.Get(), slots.Count(), facts);
     std::vector<std::string> seen;
     for (int i = 0; i < n; ++i) {
         const std::string path = slots.Get()[i];
         EXPECT_NE(path.back(), ' ') << path;
         EXPECT_NE(path.back(), '.') << path;
-        ASSERT_NE(kinds[i], kEntryUnknown) << path;
-        EXPECT_EQ(kinds[i] == kEntryFolder, engine.IsFolder(path.c_str()) == 1) << path;
+        ASSERT_NE(facts[i].kind, kEntryUnknown) << path;
+        EXPECT_EQ(facts[i].kind == kEntryFolder, engine.IsFolder(path.c_str()) == 1) << path;
         // The path names the listed entry itself, not one the cut name matches.
-        seen.push_back(kinds[i] == kEntryFolder ? "sub " + ReadBytes(path + "\\in.c") : ReadBytes(path));
+        seen.push_back(facts[i].kind == kEntryFolder ? "sub " + ReadBytes(path + "\\in.c") : ReadBytes(path));
     }
     std::vector<std::string> expected = {"a.c", "plain"};
     for (const char* name : {"a.c ", "b.h."})
@@ -185,24 +186,126 @@ TEST(SearchPath, MoreEntriesThanSlotsIsReportedNotCut) {
     EXPECT_EQ(engine.SearchPath(dir.Path().c_str(), enough.Get(), enough.Count()), 5);
 }
 
-TEST(SearchPath, EntryWhosePathWouldNotFitIsLeftOut) {
+// Each entry holds its own name: as a file's bytes, or as the bytes of "in" inside a
+// folder. What the slot's path names, then, read back through that path.
+std::string NameReadThrough(const std::string& path, EntryKind kind) {
+    return ReadBytes(kind == kEntryFolder ? path + "\\in" : path);
+}
+
+void Entry(const std::string& folder, const std::string& name, bool isFolder) {
+    if (isFolder) {
+        MakeFolder(folder + "\\" + name);
+        WriteBytes(folder + "\\" + name + "\\in", name);
+    } else {
+        WriteBytes(folder + "\\" + name, name);
+    }
+}
+
+// A path too long by the entry's own name goes by its short name, after the folder
+// or the folder's short form; a folder's path must leave room for its own pattern.
+// Only an entry with no short form that fits is left out.
+TEST(SearchPath, EntryWhosePathWouldNotFitGoesByItsShortName) {
     TempDir dir;
-    // A folder path that leaves room for short names only.
-    std::string folder = dir.Path() + "\\";
-    folder += std::string(240 - folder.size(), 'd');
-    MakeFolder(folder);
-    WriteBytes(folder + "\\short.c", "x");
-    const std::string longName = std::string(30, 'n') + ".c"; // 240 + 1 + 32 > 259
-    // The test helpers can make paths longer than MAX_PATH.
-    WriteBytes(folder + "\\" + longName, "x");
-    ASSERT_TRUE(FileExists(folder + "\\" + longName));
+    for (size_t folderLength : {240u, 250u}) {
+        // 240: the folder's own form leaves room for short names; 250: it does not,
+        // and only its short form does.
+        TempDir root(dir.Path());
+        const std::string folder = MakeNestedFolders(root.Path(), folderLength - 70);
+        ASSERT_LT(folder.size() + 1, folderLength) << "the temporary folder's path is too long";
+        const std::string base = folder + "\\" + std::string(folderLength - folder.size() - 1, 'z');
+        MakeFolder(base);
+        ASSERT_EQ(base.size(), folderLength);
+        struct {
+            std::string name;
+            bool isFolder;
+            bool fits; // by its own name
+        } cases[] = {
+            {"s.c", false, true},
+            {std::string(30, 'n') + ".c", false, false},
+            {std::string(250 - folderLength + 4, 'f'), true, true},        // 255 with the pattern's 4
+            {std::string(250 - folderLength + 4, 'g') + "+", true, false}, // no short name of itself
+            {std::string(256 - folderLength, 'h') + ".h", false, true},    // 259
+        };
+        for (const auto& c : cases)
+            Entry(base, c.name, c.isFolder);
+
+        CSlimEngine engine;
+        Slots slots(16);
+        EntryFacts facts[16] = {};
+        const int n = engine.SearchPath(base.c_str(), slots.Get(), slots.Count(), facts);
+        std::vector<std::string> seen;
+        for (int i = 0; i < n; ++i) {
+            const std::string path = slots.Get()[i];
+            EXPECT_LE(path.size(), facts[i].kind == kEntryFolder ? 255u : 259u) << path;
+            ASSERT_NE(facts[i].kind, kEntryUnknown) << path;
+            const std::string name = NameReadThrough(path, facts[i].kind);
+            seen.push_back(name);
+            for (const auto& c : cases) {
+                if (c.name != name)
+                    continue;
+                EXPECT_EQ(facts[i].kind == kEntryFolder, c.isFolder) << name;
+                EXPECT_EQ(facts[i].shortName, path.substr(path.rfind('\\') + 1) != name) << path;
+                const std::string parent = path.substr(0, path.rfind('\\'));
+                if (c.fits)
+                    EXPECT_EQ(path, base + "\\" + c.name);
+                else
+                    EXPECT_EQ(parent, folderLength == 240 ? base : ShortFormOf(base)) << path;
+            }
+        }
+        std::vector<std::string> expected;
+        for (const auto& c : cases)
+            if (c.fits || HasShortName(base + "\\" + c.name))
+                expected.push_back(c.name);
+        std::sort(seen.begin(), seen.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected) << folderLength;
+    }
+}
+
+// The target rule reads the entry's own name, whatever name the path goes by: a
+// short name's extension can differ from the own name's.
+TEST(SearchPath, TargetFactsComeFromTheOwnName) {
+    TempDir dir;
+    const std::string deep = MakeNestedFolders(dir.Path(), 260);
+    struct {
+        const char* name;
+        bool target;
+    } cases[] = {
+        // Windows calls the first two A~1.C and B~1.H; Wine calls the third Y~1.CPP.
+        {"a.c ", false}, {"b.h.", false},  {"y.cpp.", false}, {"c.cppx", true},    {"d.cpp ", true},
+        {"e.c", true},   {"f.txt", false}, {"g.C", true},     {"Makefile", false},
+    };
+    for (const std::string& folder : {dir.Path(), deep})
+        for (const auto& c : cases)
+            WriteBytes(folder + "\\" + c.name, c.name);
 
     CSlimEngine engine;
-    Slots slots(4);
-    const int n = engine.SearchPath(folder.c_str(), slots.Get(), slots.Count());
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(std::string(slots.Get()[0]), folder + "\\short.c");
-    EXPECT_TRUE(slots.Untouched(1));
+    for (const std::string& folder : {dir.Path(), deep}) {
+        Slots slots(16);
+        EntryFacts facts[16] = {};
+        // A walk reaches the deep folder by its short form.
+        const std::string listed = folder == deep ? ShortFormOf(deep) : folder;
+        const int n = engine.SearchPath(listed.c_str(), slots.Get(), slots.Count(), facts);
+        int files = 0;
+        for (int i = 0; i < n; ++i) {
+            if (facts[i].kind != kEntryFile)
+                continue;
+            ++files;
+            const std::string name = ReadBytes(slots.Get()[i]);
+            for (const auto& c : cases) {
+                if (name == c.name) {
+                    EXPECT_EQ(facts[i].target, c.target) << folder.size() << " " << name;
+                }
+            }
+        }
+        // Past MAX_PATH only a short form of the folder reaches anything.
+        int reachable = 0;
+        for (const auto& c : cases)
+            reachable += KeepsLastPart(c.name) || HasShortName(folder + "\\" + c.name);
+        if (folder == deep && !HasShortName(deep))
+            reachable = 0;
+        EXPECT_EQ(files, reachable) << folder.size();
+    }
 }
 
 TEST(SearchPath, FolderTooLongForThePatternCannotBeListed) {

@@ -1,3 +1,4 @@
+#include "engine/path_name.h"
 #include "engine/slim_buffers.h"
 #include "engine/slim_engine.h"
 #include "progress/progress_dlg.h"
@@ -6,6 +7,8 @@
 #include "tests/support/test_window.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -104,10 +107,12 @@ TEST_F(TreeWalkTest, EmptyAndUnlistableFoldersCountNothingAndGoOn) {
     EXPECT_EQ(engine.CountTargets(empty.c_str()), 0);
     EXPECT_EQ(engine.SlimFolder(empty.c_str(), &progress), 0);
 
-    // A subfolder too deep to list: its pattern would not fit a path buffer.
-    std::string deep = dir.Path() + "\\";
-    deep += std::string(257 - deep.size(), 'd');
-    MakeFolder(deep);
+    // A subfolder too deep to list by any form: its pattern would not fit a path
+    // buffer even with every name on the way in its short form.
+    std::string deep = dir.Path();
+    const size_t shortLength = ShortFormOf(dir.Path()).size();
+    while (shortLength + (deep.size() - dir.Path().size()) <= 256)
+        MakeFolder(deep += "\\d");
     WriteBytes(deep + "\\in.c", kSource);
     Source(dir / "after.c");
     EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), 1);
@@ -135,6 +140,85 @@ TEST_F(TreeWalkTest, NamesEndingInABlankAreSlimmedAsThemselvesOrLeftAlone) {
     EXPECT_TRUE(Slimmed(plain));
     EXPECT_TRUE(HasShortName(cutFile) ? Slimmed(cutFile) : Untouched(cutFile));
     EXPECT_TRUE(HasShortName(cutFolder) ? Slimmed(inner) : Untouched(inner));
+}
+
+// A tree nested past MAX_PATH, files and folders on the way alike, is walked by the
+// short forms of its paths, and the files are shown by their own names.
+TEST_F(TreeWalkTest, LongPathsAreWalkedByTheirShortForm) {
+    for (bool on : {true, false}) {
+        TempDir root(dir.Path());
+        const std::string deep = MakeNestedFolders(root.Path(), 300); // five levels of 60 or so
+        ASSERT_GT(deep.size(), 300u);
+        // Files directly inside the walked folder are slimmed whatever the option.
+        std::vector<std::string> targets = {root / "top.c"};
+        Source(targets[0]);
+        std::string folder = root.Path();
+        for (size_t at = root.Path().size(); at < deep.size(); at = deep.find('\\', at + 1)) {
+            folder = deep.substr(0, deep.find('\\', at + 1));
+            const std::string name = std::string(40, 'f') + std::to_string(folder.size()) + ".cpp";
+            Source(folder + "\\" + name);
+            WriteBytes(folder + "\\notes.txt", kSource);
+            targets.push_back(folder + "\\" + name);
+        }
+        Source(deep + "\\deep.c");
+        targets.push_back(deep + "\\deep.c");
+        ASSERT_GT(targets.back().size(), 260u);
+        subfolders.Set(on);
+
+        const size_t reached = on ? targets.size() : 1;
+        const size_t shownBefore = log.Captions().size();
+        EXPECT_EQ(engine.CountTargets(root.Path().c_str()), static_cast<int>(reached));
+        EXPECT_EQ(engine.SlimFolder(root.Path().c_str(), &progress), 0);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            EXPECT_EQ(Slimmed(targets[i]), i < reached) << targets[i].size();
+            if (i < reached)
+                names.push_back(targets[i].substr(targets[i].rfind('\\') + 1));
+        }
+        // In the listing's order, which is the platform's.
+        std::vector<std::string> shown(log.Captions().begin() + shownBefore, log.Captions().end());
+        std::sort(shown.begin(), shown.end());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(shown, names);
+    }
+}
+
+// The target rule reads a file's own name, also where the path reaches the file by
+// its short name, whose extension can differ: "a.c " would be A~1.C.
+TEST_F(TreeWalkTest, OwnNameDecidesWhetherAFileIsATarget) {
+    const std::string deep = MakeNestedFolders(dir.Path(), 270);
+    struct {
+        const char* name;
+        bool target;
+    } cases[] = {
+        // Windows calls the first two A~1.C and B~1.H; Wine calls the third Y~1.CPP.
+        {"a.c ", false},  {"b.h.", false}, {"y.cpp.", false}, {"c.cppx", true},
+        {"d.cpp ", true}, {"e.C", true},   {"f.cs", false},
+    };
+    int reachable = 0;
+    for (const std::string& folder : {dir.Path(), deep})
+        for (const auto& c : cases) {
+            Source(folder + "\\" + c.name);
+            if (c.target && (KeepsLastPart(c.name) || HasShortName(folder + "\\" + c.name)))
+                ++reachable;
+        }
+
+    EXPECT_EQ(engine.CountTargets(dir.Path().c_str()), reachable);
+    EXPECT_EQ(engine.SlimFolder(dir.Path().c_str(), &progress), 0);
+    EXPECT_EQ(log.Captions().size(), static_cast<size_t>(reachable));
+    for (const std::string& folder : {dir.Path(), deep})
+        for (const auto& c : cases) {
+            const std::string path = folder + "\\" + c.name;
+            if (!c.target) {
+                EXPECT_TRUE(Untouched(path)) << path.size() << " " << c.name;
+            } else if (HasShortName(path) || KeepsLastPart(c.name)) {
+                EXPECT_TRUE(Slimmed(path)) << path.size() << " " << c.name;
+            }
+        }
+    // Shown by their own names, where the path ends in a short one.
+    for (const char* name : {"c.cppx", "d.cpp "})
+        EXPECT_NE(std::find(log.Captions().begin(), log.Captions().end(), name), log.Captions().end())
+            << name;
 }
 
 // The order in which files reach the engine is the listing's, depth first.

@@ -311,8 +311,9 @@ TEST(FaultTreeChanges, AFolderRemovedWhileTheTreeIsWalked) {
     }
 }
 
-// Case: paths around the 259-character limit. Those that fit are slimmed; the others
-// are left out and left alone, and the walk ends.
+// Case: paths around the 259-character limit. Those that fit, by their own form or by
+// their short form, are slimmed; the others are left out and left alone, and the walk
+// ends.
 TEST(FaultPaths, PathsAroundTheLimitAndTreesDeeperThanPathsAllow) {
     FaultRun run;
     Fixture fx;
@@ -345,8 +346,11 @@ TEST(FaultPaths, PathsAroundTheLimitAndTreesDeeperThanPathsAllow) {
     int expected = 0;
     for (size_t i = 0; i < fx.paths.size(); ++i) {
         const std::string& path = fx.paths[i];
-        // Reached when the file's path fits a slot and its folder can be listed.
-        const bool reachable = path.size() <= 259 && path.rfind('\\') <= 255;
+        // Reached when the file's path fits a slot and its folder can be listed, by
+        // the own form or, failing that, by the short form, the shortest there is.
+        const std::string shortPath = ShortFormOf(path);
+        const bool reachable = (path.size() <= 259 && path.rfind('\\') <= 255) ||
+                               (shortPath.size() <= 259 && shortPath.rfind('\\') <= 255);
         expected += reachable;
         ExpectOutcome(path, fx.before[i], reachable ? Outcome::Slimmed : Outcome::Original);
     }

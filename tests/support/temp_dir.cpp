@@ -141,3 +141,22 @@ bool HasShortName(const std::string& path) {
     FindClose(find);
     return data.cAlternateFileName[0] != L'\0';
 }
+
+std::string MakeNestedFolders(const std::string& parent, size_t length, size_t nameLength) {
+    std::string path = parent;
+    for (char letter = 'a'; path.size() <= length; ++letter)
+        MakeFolder(path += "\\" + std::string(nameLength, letter));
+    return path;
+}
+
+std::string ShortFormOf(const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    std::wstring buffer(32768, L'\0');
+    const DWORD n = GetShortPathNameW(wide.c_str(), &buffer[0], 32768);
+    if (n == 0 || n >= 32768) {
+        ADD_FAILURE() << path << ": " << GetLastError();
+        return path;
+    }
+    std::string narrow = Narrow(buffer.c_str());
+    return narrow.compare(0, 4, "\\\\?\\") == 0 ? narrow.substr(4) : narrow;
+}

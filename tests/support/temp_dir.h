@@ -36,3 +36,8 @@ bool FileExists(const std::string& path);
 // Whether the entry also goes by a short name (volumes may make none).
 bool HasShortName(const std::string& path);
 void RemoveTree(const std::string& path);
+// Nests folders below parent, named by nameLength of one letter each ('a', 'b', ...),
+// until the path is longer than length; the deepest folder's path.
+std::string MakeNestedFolders(const std::string& parent, size_t length, size_t nameLength = 60);
+// The short form of an existing path of any length, as the platform gives it.
+std::string ShortFormOf(const std::string& path);
