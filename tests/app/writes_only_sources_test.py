@@ -47,17 +47,17 @@ def wines_own(where, what, detail, prefix):
     hive, _, key = where.partition(" [")
     key = key[:-1]
     if what == "key written, values the same":
-        # Plug and play registers the display, monitor, input and bus devices
-        # anew, with the values they had.
+        # Plug and play registers the display adapter, the monitor and the input
+        # devices anew, with the values they had.
         if hive == "system.reg" and key.startswith(DEVICE_TREES):
             return True
-        # Set again to the same values as the server starts.
+        # NetworkCards, a volatile subkey, is made anew in each server.
         if hive == "system.reg" and key == "Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion":
             return True
-        # The font cache is a volatile subkey, made anew in each server.
+        # So is the font cache, Fonts\Cache.
         if hive == "user.reg" and key == "Software\\\\Wine\\\\Fonts":
             return True
-    # The display adapter is registered with the date of the server's start.
+    # The display driver dates the adapter's entry with the server's start.
     if (
         hive == "system.reg"
         and key == "System\\\\CurrentControlSet\\\\Control\\\\Class\\\\{4D36E968-E325-11CE-BFC1-08002BE10318}\\\\0000"
