@@ -44,7 +44,7 @@ bool FetchItem(CMainDlg& dlg, HDROP drop, int index, DroppedItem& item) {
     if (!NarrowPathOf(wide.get(), item.path, MAX_PATH) || !KeepsLastPart(item.path))
         return false;
     // A folder must leave room for the pattern that lists it.
-    if (strlen(item.path) > MAX_FOLDER_PATH && dlg.IsFolder(item.path) == 1 &&
+    if (strlen(item.path) > static_cast<size_t>(MAX_FOLDER_PATH) && dlg.IsFolder(item.path) == 1 &&
         !NarrowShortPathOf(wide.get(), item.path, MAX_FOLDER_PATH + 1))
         return false;
 
