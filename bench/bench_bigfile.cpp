@@ -37,12 +37,16 @@ DWORD WINAPI PostCancel(void* context) {
     return 0;
 }
 
+HANDLE OpenAsSlimFileDoes(const char* path) {
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
 // The file's bytes into the engine's input buffer, as SlimFile reads them. Seconds,
 // or a negative figure when the file could not be read whole.
 double TimeRead(const char* path) {
     const double t0 = Now();
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = OpenAsSlimFileDoes(path);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     DWORD got = 0;
@@ -59,8 +63,7 @@ double TimeRead(const char* path) {
 // no transform. Seconds, or a negative figure on any failure.
 double TimeBareRewrite(const char* path) {
     const double t0 = Now();
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = OpenAsSlimFileDoes(path);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     const DWORD size = GetFileSize(file, nullptr);
