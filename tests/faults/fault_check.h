@@ -61,14 +61,6 @@ void ExpectOutcome(const std::string& path, const FileState& before, Outcome exp
 // Either of the two sound outcomes; the one met is returned.
 Outcome ExpectSound(const std::string& path, const FileState& before, bool keepTimes = true);
 
-// A walk or batch over files in this order that stopped at a failed rewrite: the
-// files before the first one left as it was are slimmed, it and every file after
-// it are as they were, and the file at mustStop is among those. On a full disk a
-// copy-on-write file system may refuse any rewrite, not only the large one's.
-struct Fixture;
-void ExpectStoppedAtAFailedRewrite(const std::vector<std::string>& order, const Fixture& fx,
-                                   const std::string& mustStop);
-
 // A tree of target and other files written for a case, with their states.
 struct Fixture {
     std::vector<std::string> paths;
@@ -77,6 +69,13 @@ struct Fixture {
     // Takes the states again, after the files were written or changed.
     void Refresh();
 };
+
+// A walk or batch over files in this order that stopped at a failed rewrite: the
+// files before the first one left as it was are slimmed, it and every file after
+// it are as they were, and the file at mustStop is among those. On a full disk a
+// copy-on-write file system may refuse any rewrite, not only the large one's.
+void ExpectStoppedAtAFailedRewrite(const std::vector<std::string>& order, const Fixture& fx,
+                                   const std::string& mustStop);
 
 // A C source text of about size bytes with comments, literals and line ends,
 // varied by seed.
