@@ -41,6 +41,7 @@ TEST(StripBlank, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
         // Nothing where a blank or a line end is on either side, nor at the start or end.
         {"\xEF\xBB\xBF/**/x\n", "\xEF\xBB\xBFx\n"},
         {"a/**/\\\n b\n", "a\\\n b\n"},
+        {"\n\\\n/**/b\n", "\n\\\nb\n"},
         {"/**/x\n", "x\n"},
         {"a /* b */ c\n", "a  c\n"},
         {"x = 1;/* c */\n", "x = 1;\n"},

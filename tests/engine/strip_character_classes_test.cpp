@@ -28,6 +28,7 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
         // quote; a universal character name goes on with the number before it.
         {"9'$/* c */\n", "9'$/* c */\n"},
         {"1\\u00e1'x'/* c */\n", "1\\u00e1'x'/* c */\n"},
+        {"1\\u00ff'x'//\n", "1\\u00ff'x'//\n"},
         {"1\\U000000E0'x'// c\n", "1\\U000000E0'x'// c\n"},
     };
     ExpectInBothLineEnds(cases);

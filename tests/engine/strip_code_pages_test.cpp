@@ -27,6 +27,8 @@ const StripCase kShiftJisCases[] = {
     {"s = \"\x83\"; // c\n", "s = \"\x83\"; \n"},
     {"// \x83 \\\nx\ny\n", "\ny\n"},
     {"s = \"\x83", "s = \"\x83"},
+    // Looking back from a backslash over lead bytes stops at the text's first byte.
+    {"\x83\x5C//\n", "\x83\x5C\n"},
 };
 
 TEST(StripCodePages, ShiftJisSecondBytesAreNoBackslash) {

@@ -42,6 +42,12 @@ TEST(StripHeaderNames, HeaderNamesHoldNoComments) {
         {"x /*\n*/ #include <a//b.h>\n", "x  #include <a\n"},
     };
     ExpectInBothLineEnds(cases);
+    // In old Mac text a CR ends the name's line: a '>' after it closes no name.
+    const StripCase oldMac[] = {
+        {"#include <a/*\r>*/", "#include <a"},
+        {"#include <a/**/b\r>", "#include <a b\r>"},
+    };
+    ExpectAsWritten(oldMac);
 }
 
 TEST(StripHeaderNames, AQuoteInsideANameOpensNoLiteral) {
@@ -50,7 +56,8 @@ TEST(StripHeaderNames, AQuoteInsideANameOpensNoLiteral) {
         {"#include <\">\"// c\n", "#include <\">\"// c\n"},
         {"#include <R\"(>)\"// c\n", "#include <R\"(>)\"// c\n"},
         {"x = a<\">\"; // c\n", "x = a<\">\"; \n"},
-        // Its '>' may come after a vector's width of the literal's body, or two.
+        // Its '>' may come at a vector's last byte of the literal's body, after it, or two.
+        {"#include <\"0123456789abcde>\"//\n", "#include <\"0123456789abcde>\"//\n"},
         {"#include <\"0123456789abcdefg>\"// c\n", "#include <\"0123456789abcdefg>\"// c\n"},
         {"#include <\"0123456789abcdef0123456789abcdef>\"// c\n",
          "#include <\"0123456789abcdef0123456789abcdef>\"// c\n"},
@@ -79,6 +86,7 @@ TEST(StripHeaderNames, SplicesAndCommentsAroundANameAsTheCompilerReadsThem) {
         {"\\/**/#include <a//b>\n", "\\ #include <a\n"},
         // A line end that ends a splice, in CR LF text too, keeps the name on its line.
         {"#include</*\\\n>\n", "#include</*\\\n>\n"},
+        {"#include <a/**/\\\n>\n", "#include <a/**/\\\n>\n"},
         // Without a '>' on its line the compiler joins the name's pieces with the
         // blanks between them; a comment gone leaves one.
         {"#include<\\\n/**/*/*\n*/>\n", "#include<\\\n */*\n*/>\n"},

@@ -34,6 +34,7 @@ TEST(StripLineEnds, ALoneCRWithCodeAfterItKeepsItsLineComment) {
         // //a CR CR LF b of the basic table, strip_comments_test.cpp).
         {"x //a\r \r\nc // d\r\r\n", "x \r\nc \r\n"},
         {"//a\r \t\nb // c\r\r\n", "\nb \r\n"},
+        {"//\r\r\r\n", "\r\n"},
     };
     ExpectAsWritten(cases);
 }
@@ -47,6 +48,8 @@ TEST(StripLineEnds, LoneCRsWhoseOnlyLFsAreInCommentsLeaveTheTextAsItIs) {
         // A comment after a lone CR on its line stays anyway.
         {"\"a\r/*\" /* c\n*/", "\"a\r/*\" /* c\n*/"},
         {"\"a\r/*\" /* c\n*/\n", "\"a\r/*\" /* c\n*/\n"},
+        // The text ends in the lone CR, after the comment that holds its only LF.
+        {"/*\n*/x\r", ""},
     };
     ExpectAsWritten(cases);
 }
@@ -97,6 +100,10 @@ TEST(StripLineEnds, WhereCompilersDisagreeOnASpliceTheCommentStays) {
         {"x \\// c\ny\n", "x \\// c\ny\n"},
         {"x \\ /* c */ \ny\n", "x \\ /* c */ \ny\n"},
         {"x \\ /* c */ y /* d */\n", "x \\  y \n"},
+        {"\\ /**/ /**/\n", "\\  /**/\n"},
+        // Other blanks than a space count, after a vector's width of the output too.
+        {"//\\\f\nb\n", "//\\\f\nb\n"},
+        {"xxxxxxxxxxxxx\\\v //\nb\n", "xxxxxxxxxxxxx\\\v //\nb\n"},
         // The blanks before a genuine splice in a literal keep the literal open.
         {"s = \"a\\  \n// b\"; // c\n", "s = \"a\\  \n// b\"; \n"},
     };
@@ -174,6 +181,10 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         // Before a comment that would leave it to splice the line end.
         {"x ?\?/ // c\ny\n", "x ?\?/ // c\ny\n"},
         {"x ?\?/ /* c */\ny\n", "x ?\?/ /* c */\ny\n"},
+        // After a vector's width of the output, whose last 16 bytes end in the slash.
+        {"xxxxxxxxxxxx?\?/ //\ny\n", "xxxxxxxxxxxx?\?/ //\ny\n"},
+        // A ?? before a comment's opener makes it a ??/, which splices the line end.
+        {"?\?//\n", "?\?//\n"},
         // A removed comment leaves its blank where either reading puts a character after
         // it: a ? where trigraphs are not read (where they are, a tab follows the splices).
         {"|/***/?\?/ \n?\?/ \n\t^\n", "| ?\?/ \n?\?/ \n\t^\n"},

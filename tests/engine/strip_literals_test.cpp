@@ -66,6 +66,8 @@ TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
         {"a.b'c'// d\n", "a.b'c'\n"},
         {"e+1'0'// d\n", "e+1'0'// d\n"},
         {"x = 1' // c\n", "x = 1' // c\n"},
+        // In old Mac text a backslash and a CR splice the number's pieces.
+        {"1\\\r'0//'", "1\\\r'0"},
     };
     ExpectAsWritten(asWritten);
     const StripCase inBothLineEnds[] = {
@@ -74,6 +76,7 @@ TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
         // A sign after p goes on with a hexadecimal number only, as clang reads it.
         {"3p+'2y/**1yy\n", "3p+'2y/**1yy\n"},
         {"0x1p+'2 // c\n", "0x1p+'2 \n"},
+        {"0x1P+'2//\n", "0x1P+'2\n"},
     };
     ExpectInBothLineEnds(inBothLineEnds);
 }

@@ -23,6 +23,7 @@ TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
         {"R\"12345678901234567(x)12345678901234567\" // c\n",
          "R\"12345678901234567(x)12345678901234567\" \n"},
         {"R\"a b(x)a b\" // c\n", "R\"a b(x)a b\" \n"},
+        {"R\"12345678901234567(\"//\n", "R\"12345678901234567(\"\n"},
         {"R\"a)b(x)a)b\" // c\n", "R\"a)b(x)a)b\" \n"},
         // Without its end a raw string runs to the end of the input.
         {"R\"(a // b\n/* c */", "R\"(a // b\n/* c */"},
