@@ -10,7 +10,7 @@
 #include "bench_util.h"
 
 #include "bench/baseline_core.h"
-#include "engine/strip_core.h"
+#include "engine/core/strip_core.h"
 #include "progress/progress_dlg.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "scoped_win.h"
 #include "slim_buffers.h"
 #include "slim_engine.h"
-#include "source_text.h"
+#include "core/source_text.h"
 #include "strip_comments.h"
 
 #include <strsafe.h>

@@ -1,7 +1,7 @@
 #include "strip_comments.h"
 
 #include "progress/progress_dlg.h"
-#include "strip_core.h"
+#include "core/strip_core.h"
 
 #include <windows.h>
 

@@ -47,8 +47,8 @@
 //
 // A text that holds a NUL is no source text, and the program leaves such a file as
 // it is: the properties above still hold for it, but no compiler reads its output.
-#include "engine/source_text.h"
-#include "engine/strip_core.h"
+#include "engine/core/source_text.h"
+#include "engine/core/strip_core.h"
 #include "tests/support/clang_tokens.h"
 #include "tests/support/shift_jis.h"
 

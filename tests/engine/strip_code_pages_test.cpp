@@ -2,7 +2,7 @@
 // whose second bytes can be a backslash, and UTF-16 units after their mark. The
 // wrapper chooses among them by the code page and by whether the text is UTF-8.
 #include "engine/strip_comments.h"
-#include "engine/strip_core.h"
+#include "engine/core/strip_core.h"
 #include "tests/support/shift_jis.h"
 #include "tests/support/strip_case.h"
 #include "tests/support/utf16_text.h"

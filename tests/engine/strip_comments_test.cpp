@@ -1,5 +1,5 @@
 #include "engine/strip_comments.h"
-#include "engine/strip_core.h"
+#include "engine/core/strip_core.h"
 #include "progress/progress_dlg.h"
 #include "tests/support/shift_jis.h"
 #include "tests/support/strip_case.h"

@@ -1,6 +1,6 @@
-#include "engine/source_text.h"
-#include "engine/strip_core.h"
-#include "engine/strip_scan.h"
+#include "engine/core/source_text.h"
+#include "engine/core/strip_core.h"
+#include "engine/core/strip_scan.h"
 #include "tests/support/shift_jis.h"
 
 #include <gtest/gtest.h>

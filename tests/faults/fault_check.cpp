@@ -1,6 +1,6 @@
 #include "fault_check.h"
 
-#include "engine/source_text.h"
+#include "engine/core/source_text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/strip_core.h"
+#include "engine/core/strip_core.h"
 
 // Code page 932's lead bytes, written out so that the tests and the fuzzer do not
 // depend on the system's code page. Header only: the fuzzer builds natively.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/strip_core.h"
+#include "engine/core/strip_core.h"
 
 #include <cstddef>
 #include <string>

@@ -1,10 +1,10 @@
 #pragma once
 
 // Line ends and line splices, in the input and in the output, and what a double-byte character does to a
-// backslash. Part of the transform's one translation unit: engine/strip_core.cpp includes the headers of
-// engine/strip/ in the order they depend on each other, and nothing else includes them.
+// backslash. Part of the transform's one translation unit: engine/core/strip_core.cpp includes the headers of
+// engine/core/ in the order they depend on each other, and nothing else includes them.
 
-#include "engine/strip/scanner.h"
+#include "engine/core/scanner.h"
 #include <cstring>
 
 namespace {

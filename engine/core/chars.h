@@ -1,8 +1,8 @@
 #pragma once
 
 // Character classes, as the compilers take them.
-// Part of the transform's one translation unit: engine/strip_core.cpp includes
-// the headers of engine/strip/ in the order they depend on each other, and
+// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
+// the rule headers of engine/core/ in the order they depend on each other, and
 // nothing else includes them.
 
 namespace {

@@ -1,16 +1,16 @@
 #pragma once
 
 // The pass: its state, its loop, the poll and the searches every rule uses.
-// Part of the transform's one translation unit: engine/strip_core.cpp includes
-// the headers of engine/strip/ in the order they depend on each other, and
+// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
+// the rule headers of engine/core/ in the order they depend on each other, and
 // nothing else includes them.
 
-#include "engine/strip/chars.h"
-#include "engine/strip/inlining.h"
-#include "engine/strip/stops.h"
-#include "engine/strip/units.h"
-#include "engine/strip_core.h"
-#include "engine/strip_scan.h"
+#include "engine/core/chars.h"
+#include "engine/core/inlining.h"
+#include "engine/core/stops.h"
+#include "engine/core/units.h"
+#include "engine/core/pass_types.h"
+#include "engine/core/strip_scan.h"
 #include <cstring>
 
 namespace {

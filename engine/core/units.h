@@ -1,11 +1,11 @@
 #pragma once
 
 // The units the pass reads and writes: bytes, or 16-bit units in either order.
-// Part of the transform's one translation unit: engine/strip_core.cpp includes
-// the headers of engine/strip/ in the order they depend on each other, and
+// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
+// the rule headers of engine/core/ in the order they depend on each other, and
 // nothing else includes them.
 
-#include "engine/strip_scan.h"
+#include "engine/core/strip_scan.h"
 #include <cstring>
 
 namespace {

@@ -1,11 +1,11 @@
 #pragma once
 
 // What each state of the pass stops at: its state table.
-// Part of the transform's one translation unit: engine/strip_core.cpp includes
-// the headers of engine/strip/ in the order they depend on each other, and
+// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
+// the rule headers of engine/core/ in the order they depend on each other, and
 // nothing else includes them.
 
-#include "engine/strip_scan.h"
+#include "engine/core/strip_scan.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // String and character literals, and digit separators.
-// Part of the transform's one translation unit: engine/strip_core.cpp includes
-// the headers of engine/strip/ in the order they depend on each other, and
+// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
+// the rule headers of engine/core/ in the order they depend on each other, and
 // nothing else includes them.
 
-#include "engine/strip/scanner.h"
+#include "engine/core/scanner.h"
 
 namespace {
 

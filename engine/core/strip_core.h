@@ -1,20 +1,9 @@
 #pragma once
 
+#include "engine/core/pass_types.h"
+
 // The comment-removing transform on plain bytes. It has no platform dependency,
 // so that it also builds natively for fuzzing and sanitizers.
-
-// Asked before the first byte is examined and then again at least every 64 KiB
-// examined, wherever the pass stands; answering true stops the pass. A poll costs
-// the pass nothing per byte, so it may be as dear as a look at a message queue.
-struct CancelPoll {
-    bool (*canceled)(void* context);
-    void* context;
-};
-
-// 256 flags, one per byte value: nonzero where the byte opens a double-byte
-// character of the file's code page. Its second byte (0x40 and up) is then part
-// of that character, never a backslash of its own.
-typedef unsigned char LeadByteTable[256];
 
 // Copies in[0..n) to out without its comments, lexing as a C or C++ compiler does
 // where comments, literals, header names, line splices and line ends meet. Where a

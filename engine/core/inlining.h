@@ -1,8 +1,8 @@
 #pragma once
 
 // How the pass's functions are inlined and where the stack is aligned.
-// Part of the transform's one translation unit: engine/strip_core.cpp includes
-// the headers of engine/strip/ in the order they depend on each other, and
+// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
+// the rule headers of engine/core/ in the order they depend on each other, and
 // nothing else includes them.
 
 // The pass's rare paths stay calls: inlined into its loop, they would cost that loop

@@ -1,14 +1,14 @@
 #include "strip_core.h"
 
 // The pass, a header per rule, in the order they depend on each other.
-#include "engine/strip/scanner.h"
-#include "engine/strip/line_ends.h"
-#include "engine/strip/output_tail.h"
-#include "engine/strip/comments.h"
-#include "engine/strip/literals.h"
-#include "engine/strip/raw_strings.h"
-#include "engine/strip/header_names.h"
-#include "engine/strip/separation.h"
+#include "engine/core/scanner.h"
+#include "engine/core/line_ends.h"
+#include "engine/core/output_tail.h"
+#include "engine/core/comments.h"
+#include "engine/core/literals.h"
+#include "engine/core/raw_strings.h"
+#include "engine/core/header_names.h"
+#include "engine/core/separation.h"
 
 namespace {
 

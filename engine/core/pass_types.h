@@ -1,0 +1,18 @@
+#pragma once
+
+// What a caller hands the pass besides its text: the poll that may stop it and the
+// code page's lead bytes. Apart from the entry points, so that the rules need not
+// include them.
+
+// Asked before the first byte is examined and then again at least every 64 KiB
+// examined, wherever the pass stands; answering true stops the pass. A poll costs
+// the pass nothing per byte, so it may be as dear as a look at a message queue.
+struct CancelPoll {
+    bool (*canceled)(void* context);
+    void* context;
+};
+
+// 256 flags, one per byte value: nonzero where the byte opens a double-byte
+// character of the file's code page. Its second byte (0x40 and up) is then part
+// of that character, never a backslash of its own.
+typedef unsigned char LeadByteTable[256];
