@@ -1,116 +1,180 @@
 #pragma once
 
-// Header names: the output line's state on the way to one, and comment openers inside one.
-// Part of the transform's one translation unit: engine/core/strip_core.cpp includes
-// the rule headers of engine/core/ in the order they depend on each other, and
-// nothing else includes them.
+// Header names: the output line's state on the way to one, and comment openers inside
+// one. Part of the transform's one translation unit: engine/core/strip_core.cpp
+// includes the rule headers in the order they depend on each other.
 
-#include "engine/core/scanner.h"
+#include "engine/core/keep_switch.h"
+#include "engine/core/line_ends.h"
+#include "engine/core/output_tail.h"
 
 namespace {
 
-// Whether the output ends inside a header name: on a line of #include,
-// #include_next or #import, or of #if or #elif inside __has_include(...), after
-// the name's '<' and before a '>'. The output's last line is followed as it
+// The follower of the output's last line: whether it is on its way to a header name
+// (#include, #include_next or #import, or #if or #elif inside __has_include(...)),
+// and inside one, after its '<' and before a '>'. It follows the line as the output
 // grows, so that no stretch of it is looked at more than twice.
-template <class Units> inline bool Scanner<Units>::OutputEndsInHeaderName() {
-    return OutputLineState() == kLineHeaderName;
+template <class Units, class Mode> class NameLine {
+public:
+    typedef Cursor<Units> Text;
+    typedef LineEnds<Units, Mode> Lines;
+    typedef OutputTail<Units, Mode> Tail;
+
+    explicit NameLine(const Text& c) : m_scanned(c.TextStart()) {}
+
+    // Whether the output ends inside a header name.
+    bool EndsInName(const Text& c, Lines& lines, Tail& tail) {
+        return LineState(c, lines, tail) == kHeaderName;
+    }
+    // Follows the output's last line up to the output's end.
+    VELLISK_RARE void Follow(const Text& c, Lines& lines);
+
+    // The first '>' from i on on the same line, the input's length when there is
+    // none, or kCanceled.
+    VELLISK_RARE int GreaterOnLine(Text& c, Lines& lines, int i);
+    // A comment opener inside a header name is part of the name, which runs on to
+    // the '>' at gt.
+    VELLISK_RARE void CopyNameTo(Text& c, int gt);
+    // What looked like a literal, from its quote at open (its output at openOut) up
+    // to `to`, was none where that quote stood in a header name, however it ended
+    // (its quote, its line end, the end of the text): the name ran to the stretch's
+    // first '>' on the quote's line, and the pass goes on after it.
+    VELLISK_EVERY void EndNameBefore(Text& c, Lines& lines, Tail& tail, int open, int openOut, int to);
+
+    // A comment that stays as it stands up to end, in the input from the cursor: for
+    // the compiler a blank, which neither starts nor ends a directive's line. Kept
+    // over lines inside a '<', it leaves the name no '>' on the line it opened on:
+    // the compiler reads what follows as pieces, comments as blanks. The comments
+    // after it on its line stay too, so that the '>' that kept it stays, and the file
+    // slims to itself again.
+    void KeepComment(const Text& c, Lines& lines, KeepSwitch& keep, int end);
+    // The kept comment is copied: the line's state passes it by.
+    void PassKeptComment(const Text& c) { m_scanned = c.OutLength(); }
+
+private:
+    // Where the output's last line stands on the way to a header name: at its start,
+    // after its # (or %:), after a directive that takes a header name, inside an #if
+    // or #elif, after __has_include there, after its parenthesis, inside the name's
+    // <...>, inside a <...> that a comment kept over lines has made the compiler read
+    // as pieces, or on a line where none can come.
+    enum State {
+        kStart,
+        kName,
+        kInclude,
+        kCondition,
+        kHasInclude,
+        kHasIncludeParen,
+        kHeaderName,
+        kNamePieces,
+        kOther
+    };
+
+    // The line's state, followed up to the output's end; a line blank so far is one
+    // where no name can be yet.
+    State LineState(const Text& c, Lines& lines, Tail& tail);
+    int Step(const Text& c, Lines& lines, int i);
+    int WordEnd(const Text& c, Lines& lines, int i);
+    bool WordIs(const Text& c, Lines& lines, int i, int end, const char* keyword);
+    int GreaterOrLineEnd(Text& c, Lines& lines, int i);
+    VELLISK_RARE void EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut, int greater);
+    VELLISK_RARE void EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut, int greater);
+    int FirstGreater(const Text& c, int from, int to) const;
+
+    State m_state = kStart;
+    // Whether the name's line is an #if's or #elif's, where a '>' ends the name and
+    // the condition goes on.
+    bool m_inCondition = false;
+    // The output is followed up to here.
+    int m_scanned;
+};
+
+template <class Units, class Mode>
+inline typename NameLine<Units, Mode>::State NameLine<Units, Mode>::LineState(const Text& c, Lines& lines,
+                                                                              Tail& tail) {
+    if (tail.LineIsBlank(c, lines))
+        return kOther;
+    Follow(c, lines);
+    return m_state;
 }
 
-// The output's last line's state, followed up to the output's end; a line blank
-// so far is one where no name can be yet.
-template <class Units> inline typename Scanner<Units>::LineState Scanner<Units>::OutputLineState() {
-    if (OutputLineIsBlank())
-        return kLineOther;
-    FollowOutputLine();
-    return m_lineState;
-}
-
-template <class Units> void Scanner<Units>::FollowOutputLine() {
-    int k = m_len - 1;
-    for (; k >= m_lineScanned; --k) {
-        k = LastLineEndChar(m_lineScanned, k);
-        if (k < m_lineScanned || (IsLineEnd<kOutput>(k) && SpliceStartBefore<kOutput>(k, 0, nullptr) == k))
+template <class Units, class Mode> void NameLine<Units, Mode>::Follow(const Text& c, Lines& lines) {
+    int k = c.OutLength() - 1;
+    for (; k >= m_scanned; --k) {
+        k = lines.LastLineEndUnit(c, m_scanned, k);
+        if (k < m_scanned || (lines.template IsLineEnd<kOutput>(c, k) &&
+                              lines.template SpliceStartBefore<kOutput>(c, k, 0, nullptr) == k))
             break;
     }
-    if (k >= m_lineScanned) {
-        m_lineState = kLineStart;
-        m_lineScanned = k + 1;
+    if (k >= m_scanned) {
+        m_state = kStart;
+        m_scanned = k + 1;
     }
     // On a line where no name can come only a line end changes the state, and the
     // output holds no other after the one found above.
-    for (int i = m_lineScanned; i < m_len && m_lineState != kLineOther;)
-        i = ScanOutputLine(i);
-    if (m_len > m_lineScanned)
-        m_lineScanned = m_len;
+    for (int i = m_scanned; i < c.OutLength() && m_state != kOther;)
+        i = Step(c, lines, i);
+    if (c.OutLength() > m_scanned)
+        m_scanned = c.OutLength();
 }
 
-// The last index in [floor, k] of the output that is a line feed or a carriage
-// return; below floor when there is none.
-template <class Units> inline int Scanner<Units>::LastLineEndChar(int floor, int k) const {
-    if (Units::kSize == 1)
-        return FindLastOfTwo(m_out, floor, k + 1, '\n', '\r');
-    while (k >= floor && Out(k) != kLF && Out(k) != kCR)
-        --k;
-    return k;
-}
-
-// One step of the output line's state at i; the index after it.
-template <class Units> inline int Scanner<Units>::ScanOutputLine(int i) {
-    const unsigned c = Out(i);
-    if (IsLineEnd<kOutput>(i)) {
-        if (SpliceStartBefore<kOutput>(i, 0, nullptr) == i)
-            m_lineState = kLineStart;
+// One step of the line's state at i; the index after it.
+template <class Units, class Mode>
+inline int NameLine<Units, Mode>::Step(const Text& c, Lines& lines, int i) {
+    const unsigned u = c.Out(i);
+    if (lines.template IsLineEnd<kOutput>(c, i)) {
+        if (lines.template SpliceStartBefore<kOutput>(c, i, 0, nullptr) == i)
+            m_state = kStart;
         return i + 1;
     }
     // A NUL is a blank to the compilers, which drop it. A lone CR ends no line here;
     // after it on its line every comment stays.
-    if (IsBlank(c) || c == 0 || c == kCR)
+    if (IsBlank(u) || u == 0 || lines.IsReturn(u))
         return i + 1;
     // A splice joins the line; a backslash of no splice is a token of its own.
-    if (c == kBackslash && SpliceEnd<kOutput>(i) > i)
-        return SpliceEnd<kOutput>(i);
-    switch (m_lineState) {
-    case kLineStart:
-        if (c == '#' || (c == '%' && i + 1 < m_len && Out(i + 1) == ':')) {
-            m_lineState = kLineName;
-            return i + (c == '#' ? 1 : 2);
+    if (u == kBackslash && lines.template SpliceEnd<kOutput>(c, i) > i)
+        return lines.template SpliceEnd<kOutput>(c, i);
+    switch (m_state) {
+    case kStart:
+        if (u == '#' || (u == '%' && i + 1 < c.OutLength() && c.Out(i + 1) == ':')) {
+            m_state = kName;
+            return i + (u == '#' ? 1 : 2);
         }
-        m_lineState = kLineOther;
+        m_state = kOther;
         return i + 1;
-    case kLineName: {
-        const int end = OutWordEnd(i);
-        if (OutWordIs(i, end, "include") || OutWordIs(i, end, "include_next") || OutWordIs(i, end, "import"))
-            m_lineState = kLineInclude;
-        else if (OutWordIs(i, end, "if") || OutWordIs(i, end, "elif"))
-            m_lineState = kLineCondition;
+    case kName: {
+        const int end = WordEnd(c, lines, i);
+        if (WordIs(c, lines, i, end, "include") || WordIs(c, lines, i, end, "include_next") ||
+            WordIs(c, lines, i, end, "import"))
+            m_state = kInclude;
+        else if (WordIs(c, lines, i, end, "if") || WordIs(c, lines, i, end, "elif"))
+            m_state = kCondition;
         else
-            m_lineState = kLineOther;
+            m_state = kOther;
         return end > i ? end : i + 1;
     }
-    case kLineInclude:
-        m_lineState = c == '<' ? kLineHeaderName : kLineOther;
-        m_lineInCondition = false;
+    case kInclude:
+        m_state = u == '<' ? kHeaderName : kOther;
+        m_inCondition = false;
         return i + 1;
-    case kLineCondition: {
-        if (!IsWordChar(c))
+    case kCondition: {
+        if (!IsWordChar(u))
             return i + 1;
-        const int end = OutWordEnd(i);
-        if (OutWordIs(i, end, "__has_include") || OutWordIs(i, end, "__has_include_next"))
-            m_lineState = kLineHasInclude;
+        const int end = WordEnd(c, lines, i);
+        if (WordIs(c, lines, i, end, "__has_include") || WordIs(c, lines, i, end, "__has_include_next"))
+            m_state = kHasInclude;
         return end;
     }
-    case kLineHasInclude:
-        m_lineState = c == '(' ? kLineHasIncludeParen : kLineCondition;
-        return c == '(' ? i + 1 : i;
-    case kLineHasIncludeParen:
-        m_lineState = c == '<' ? kLineHeaderName : kLineCondition;
-        m_lineInCondition = true;
-        return c == '<' ? i + 1 : i;
-    case kLineHeaderName:
-    case kLineNamePieces:
-        if (c == '>')
-            m_lineState = m_lineInCondition ? kLineCondition : kLineOther;
+    case kHasInclude:
+        m_state = u == '(' ? kHasIncludeParen : kCondition;
+        return u == '(' ? i + 1 : i;
+    case kHasIncludeParen:
+        m_state = u == '<' ? kHeaderName : kCondition;
+        m_inCondition = true;
+        return u == '<' ? i + 1 : i;
+    case kHeaderName:
+    case kNamePieces:
+        if (u == '>')
+            m_state = m_inCondition ? kCondition : kOther;
         return i + 1;
     default:
         return i + 1;
@@ -118,28 +182,30 @@ template <class Units> inline int Scanner<Units>::ScanOutputLine(int i) {
 }
 
 // Words of the output, also split by line splices.
-template <class Units> inline int Scanner<Units>::OutWordEnd(int i) {
-    while (i < m_len) {
-        if (IsWordChar(Out(i))) {
+template <class Units, class Mode>
+inline int NameLine<Units, Mode>::WordEnd(const Text& c, Lines& lines, int i) {
+    while (i < c.OutLength()) {
+        if (IsWordChar(c.Out(i))) {
             ++i;
             continue;
         }
-        const int end = SpliceEnd<kOutput>(i);
-        if (end == i || end == m_len || !IsWordChar(Out(end)))
+        const int end = lines.template SpliceEnd<kOutput>(c, i);
+        if (end == i || end == c.OutLength() || !IsWordChar(c.Out(end)))
             break;
         i = end;
     }
     return i;
 }
 
-template <class Units> inline bool Scanner<Units>::OutWordIs(int i, int end, const char* keyword) {
+template <class Units, class Mode>
+inline bool NameLine<Units, Mode>::WordIs(const Text& c, Lines& lines, int i, int end, const char* keyword) {
     while (i < end) {
-        const int after = SpliceEnd<kOutput>(i);
+        const int after = lines.template SpliceEnd<kOutput>(c, i);
         if (after > i) {
             i = after;
             continue;
         }
-        if (*keyword == 0 || Out(i) != static_cast<unsigned char>(*keyword))
+        if (*keyword == 0 || c.Out(i) != static_cast<unsigned char>(*keyword))
             return false;
         ++i;
         ++keyword;
@@ -147,79 +213,96 @@ template <class Units> inline bool Scanner<Units>::OutWordIs(int i, int end, con
     return *keyword == 0;
 }
 
-// The first '>' from i on on the same line, m_n when there is none, or kCanceled.
-template <class Units> int Scanner<Units>::GreaterOnLine(int i) {
-    const int at = GreaterOrLineEnd(i);
-    return at == kCanceled || at == m_n || U(at) == '>' ? at : m_n;
+template <class Units, class Mode> int NameLine<Units, Mode>::GreaterOnLine(Text& c, Lines& lines, int i) {
+    const int at = GreaterOrLineEnd(c, lines, i);
+    return at == kCanceled || at == c.InLength() || c.In(at) == '>' ? at : c.InLength();
 }
 
-// The first '>' or line end (no splice's) from i on, m_n when there is neither,
-// or kCanceled.
-template <class Units> inline int Scanner<Units>::GreaterOrLineEnd(int i) {
-    for (; i < m_n; ++i) {
-        i = Next<kGreaterStops>(i);
-        if (i == kCanceled || i == m_n || U(i) == '>')
+// The first '>' or line end (no splice's) from i on, the input's length when there
+// is neither, or kCanceled.
+template <class Units, class Mode>
+inline int NameLine<Units, Mode>::GreaterOrLineEnd(Text& c, Lines& lines, int i) {
+    for (; i < c.InLength(); ++i) {
+        i = c.template Next<kGreaterStops>(i);
+        if (i == kCanceled || i == c.InLength() || c.In(i) == '>')
             return i;
-        if (EndsLine(i))
+        if (lines.EndsLine(c, i))
             return i;
     }
-    return m_n;
+    return c.InLength();
 }
 
-// A comment opener inside a header name is part of the name, which runs on to
-// the '>' at gt.
-template <class Units> void Scanner<Units>::CopyHeaderNameTo(int gt) {
-    Copy(gt + 1 - m_pos);
-    EndOfSpecial(m_pos);
+template <class Units, class Mode> void NameLine<Units, Mode>::CopyNameTo(Text& c, int gt) {
+    c.Copy(gt + 1 - c.InPos());
+    c.CodeFromHere();
 }
 
-// What looked like a literal, from its quote up to `to`, was none where that quote
-// stood in a header name, however it ended (its quote, its line end, the end of the
-// text): the name ran to the stretch's first '>' on the quote's line, and the pass
-// goes on after it.
-template <class Units> inline void Scanner<Units>::EndHeaderNameBefore(int to) {
-    const int greater = FirstGreater(m_literalOpen + 1, to);
+template <class Units, class Mode>
+inline void NameLine<Units, Mode>::EndNameBefore(Text& c, Lines& lines, Tail& tail, int open, int openOut,
+                                                 int to) {
+    const int greater = FirstGreater(c, open + 1, to);
     if (greater >= 0)
-        EndHeaderNameOnLine(greater);
+        EndNameOnLine(c, lines, tail, open, openOut, greater);
 }
 
-template <class Units> void Scanner<Units>::EndHeaderNameOnLine(int greater) {
-    for (int k = m_literalOpen + 1; k < greater; ++k)
-        if (EndsLine(k))
+template <class Units, class Mode>
+void NameLine<Units, Mode>::EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut,
+                                          int greater) {
+    for (int k = open + 1; k < greater; ++k)
+        if (lines.EndsLine(c, k))
             return;
-    EndHeaderNameInLiteral(greater);
+    EndNameInLiteral(c, lines, tail, open, openOut, greater);
 }
 
-template <class Units> void Scanner<Units>::EndHeaderNameInLiteral(int greater) {
-    const int len = m_len;
-    m_len = m_literalOut;
-    const bool inName = OutputEndsInHeaderName();
-    m_len = len;
+template <class Units, class Mode>
+void NameLine<Units, Mode>::EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut,
+                                             int greater) {
+    // Asked of the output as it was before the quote.
+    const int length = c.OutLength();
+    c.SetOutLength(openOut);
+    const bool inName = EndsInName(c, lines, tail);
+    c.SetOutLength(length);
     if (!inName)
         return;
-    m_len = m_literalOut + (greater + 1 - m_literalOpen);
-    m_pos = greater + 1;
-    EndOfSpecial(m_pos);
+    c.BackTo(greater + 1, openOut + (greater + 1 - open));
+    c.CodeFromHere();
 }
 
 // The first '>' in [from, to), or -1.
-template <class Units> inline int Scanner<Units>::FirstGreater(int from, int to) const {
+template <class Units, class Mode>
+inline int NameLine<Units, Mode>::FirstGreater(const Text& c, int from, int to) const {
     // Every literal's body is looked at, and most are short: no library call.
     if (Units::kSize == 1) {
         // Most are shorter than a vector: one look at each 16 bytes, where the text has
         // them, and none byte by byte.
-        for (; from < to && m_n - from >= 16; from += 16) {
-            const int at = FindByteInShort(m_in, from, to - from < 16 ? to : from + 16, '>');
+        for (; from < to && c.InLength() - from >= 16; from += 16) {
+            const int at = FindByteInShort(c.InBytes(), from, to - from < 16 ? to : from + 16, '>');
             if (at >= 0)
                 return at;
         }
-        const int at = FindInSet<kGreaterOnlyStops>(m_in, from, to);
+        const int at = FindInSet<kGreaterOnlyStops>(c.InBytes(), from, to);
         return at < to ? at : -1;
     }
     for (; from < to; ++from)
-        if (U(from) == '>')
+        if (c.In(from) == '>')
             return from;
     return -1;
+}
+
+template <class Units, class Mode>
+inline void NameLine<Units, Mode>::KeepComment(const Text& c, Lines& lines, KeepSwitch& keep, int end) {
+    Follow(c, lines);
+    if (m_state != kHeaderName)
+        return;
+    for (int k = c.InPos(); k < end; ++k)
+        if (lines.EndsLine(c, k)) {
+            m_state = kNamePieces;
+            int lineEnd = end;
+            while (lineEnd < c.InLength() && !lines.EndsLine(c, lineEnd))
+                ++lineEnd;
+            keep.KeepBefore(lineEnd);
+            return;
+        }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
-// Line ends and line splices, in the input and in the output, and what a double-byte character does to a
-// backslash. Part of the transform's one translation unit: engine/core/strip_core.cpp includes the headers of
-// engine/core/ in the order they depend on each other, and nothing else includes them.
+// Line ends and line splices, in the input and in the output, and what a double-byte
+// character does to a backslash. The one place that reads a line end: every other
+// rule asks these functions. Part of the transform's one translation unit:
+// engine/core/strip_core.cpp includes the rule headers in the order they depend on
+// each other.
 
-#include "engine/core/scanner.h"
+#include "engine/core/cursor.h"
+#include "engine/core/reading.h"
 #include <cstring>
 
 namespace {
@@ -13,109 +16,215 @@ namespace {
 // lead byte never swallows a line end, a quote, a slash or a #.
 const unsigned kFirstTrailByte = 0x40;
 
-// Old Mac text ends its lines in a CR alone; anywhere else a lone CR is just a byte.
-template <class Units> inline bool Scanner<Units>::HasLF() {
+// The pass's reading of line ends: LF, CR LF, and a CR alone only in a text without
+// LF (old Mac text). In any other text a lone CR ends no line here, as for the
+// Windows compiler, while gcc and clang take it for a line end: the rules keep a
+// comment wherever that difference would decide what its removal does. It owns the
+// one look it needs for that, whether the text holds an LF at all.
+template <class Units, class Mode> class LineEnds {
+public:
+    typedef Cursor<Units> Text;
+
+    // Whether the text holds an LF: old Mac text ends its lines in a CR alone;
+    // anywhere else a lone CR is just a byte.
+    bool HasLF(const Text& c);
+
+    // The two primitives every other question is built on. In any compiler's reading
+    // a lone CR ends a line too, and after a backslash clang takes LF CR for one line
+    // end: the splice walkers ask in that reading.
+    // The length of the line end that starts at i (i inside the text): 2 for CR LF, 1
+    // for an LF or a CR that ends a line, 0 when none starts there.
+    template <Side kSide = kInput, Reading kReading = Reading::kPass> int LineEndLength(const Text& c, int i);
+    // The start of the line end whose last unit is at i - 1, not looking below floor
+    // (i - 1 >= floor); i when no line end ends there.
+    template <Side kSide = kInput, Reading kReading = Reading::kPass>
+    int LineEndStartBefore(const Text& c, int i, int floor);
+
+    // The unit at i is a line end or part of one, in the pass's reading.
+    template <Side kSide = kInput> VELLISK_EVERY bool IsLineEnd(const Text& c, int i);
+    // A CR that ends a line only for the compilers that take a lone CR for a line end.
+    bool IsLoneCR(const Text& c, int i);
+    // The unit at i is a line end, at its CR or its LF, that no splice takes away:
+    // there the compiler's line ends.
+    bool EndsLine(const Text& c, int i);
+
+    // The units a character takes at i: 2 for a double-byte character.
+    int CharLength(const Text& c, int i) const;
+    template <Side kSide = kInput, Reading kReading = Reading::kPass>
+    bool IsBackslash(const Text& c, int i) const;
+
+    // Splices, forward and back.
+    template <Side kSide = kInput, Reading kReading = Reading::kPass>
+    int SpliceEnd(const Text& c, int i, bool* blanks = nullptr);
+    template <Reading kReading = Reading::kPass> int SkipSplices(const Text& c, int i, bool* blanks);
+    template <Side kSide = kInput, Reading kReading = Reading::kPass>
+    int SpliceStartBefore(const Text& c, int k, int floor, bool* blanks);
+    int BeforeSplices(const Text& c, int i, int floor);
+    // Whether the line end whose last unit is at k in the output may end a splice: a
+    // backslash, or a ??/, before it, blanks at most between.
+    bool MayEndSplice(const Text& c, int k);
+
+    template <Reading kReading = Reading::kPass> bool OnlyBlanksToLineEnd(const Text& c, int i);
+    // Fast filters for a unit seen alone: the last unit of most line ends, and a unit
+    // that may be a lone CR, which a text without one never holds.
+    static bool IsLineFeed(unsigned u) { return u == kLF; }
+    static bool MayBeLoneCR(unsigned u) { return Mode::kLoneCRs && u == kCR; }
+    // A unit that is part of a line end wherever it ends one: an LF or a CR.
+    static bool MayEndLine(unsigned u) { return u == kLF || u == kCR; }
+    // A CR, which ends a line only as part of CR LF for the pass, but in old Mac text.
+    static bool IsReturn(unsigned u) { return u == kCR; }
+    // The last index in [floor, k] of the output whose unit is an LF or a CR; below
+    // floor when there is none.
+    int LastLineEndUnit(const Text& c, int floor, int k) const;
+
+private:
+    bool LineEndIsSplice(const Text& c, int i);
+
+    bool m_lfKnown = false;
+    bool m_hasLF = false;
+};
+
+template <class Units, class Mode> inline bool LineEnds<Units, Mode>::HasLF(const Text& c) {
     if (!m_lfKnown) {
         m_hasLF = false;
         if (Units::kSize == 1)
-            m_hasLF = std::memchr(m_in, static_cast<int>(kLF), static_cast<size_t>(m_n)) != nullptr;
+            m_hasLF =
+                std::memchr(c.InBytes(), static_cast<int>(kLF), static_cast<size_t>(c.InLength())) != nullptr;
         else
-            for (int i = 0; i < m_n && !m_hasLF; ++i)
-                m_hasLF = U(i) == kLF;
+            for (int i = 0; i < c.InLength() && !m_hasLF; ++i)
+                m_hasLF = c.In(i) == kLF;
         m_lfKnown = true;
     }
     return m_hasLF;
 }
 
-// Gone with the comments, the text's last line feeds would make its lone CRs line
-// ends, and the slimmed text would read otherwise: it stays as it is.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-template <class Units> bool Scanner<Units>::LoneCRsWouldEndLines() {
-    return m_len > 0 && !OutputHas<kLFStops>() && HasLF() && OutputHas<kCRStops>();
+template <class Units, class Mode>
+template <Side kSide, Reading kReading>
+inline int LineEnds<Units, Mode>::LineEndLength(const Text& c, int i) {
+    const int n = c.template LengthOf<kSide>();
+    const unsigned u = c.template UnitOf<kSide>(i);
+    const unsigned next = i + 1 < n ? c.template UnitOf<kSide>(i + 1) : 0;
+    if (u == kLF)
+        return kReading == Reading::kAnyCompiler && Mode::kLFCRSplices && next == kCR ? 2 : 1;
+    if (u != kCR)
+        return 0;
+    if (next == kLF)
+        return 2;
+    // A lone CR, in old Mac text for the pass, anywhere for gcc and clang.
+    if (kReading == Reading::kAnyCompiler)
+        return Mode::kLoneCRs ? 1 : 0;
+    return Mode::kLoneCRs && !HasLF(c) ? 1 : 0;
 }
 
-// The one reading of line ends, for the input and for the output as far as it is
-// written: LF, CR LF, and a CR alone only in a text without LF (old Mac text). In
-// any other text a lone CR ends no line here, as for the Windows compiler, while
-// gcc and clang take it for a line end: the lone-CR rules keep a comment wherever
-// that difference would decide what its removal does.
-template <class Units> template <Side kSide> inline bool Scanner<Units>::IsLineEnd(int i) {
-    const unsigned c = UnitOf<kSide>(i);
-    if (c == kLF)
+template <class Units, class Mode>
+template <Side kSide, Reading kReading>
+inline int LineEnds<Units, Mode>::LineEndStartBefore(const Text& c, int i, int floor) {
+    const unsigned last = c.template UnitOf<kSide>(i - 1);
+    const bool before = i - 2 >= floor;
+    if (last == kLF)
+        return before && c.template UnitOf<kSide>(i - 2) == kCR ? i - 2 : i - 1;
+    if (last != kCR)
+        return i;
+    // For gcc and clang every CR ends a line, and after a backslash clang takes LF CR
+    // for one line end. A text that holds neither is read by them as by the pass.
+    if (kReading == Reading::kAnyCompiler && (Mode::kLoneCRs || Mode::kLFCRSplices))
+        return Mode::kLFCRSplices && before && c.template UnitOf<kSide>(i - 2) == kLF ? i - 2 : i - 1;
+    return IsLineEnd<kSide>(c, i - 1) ? i - 1 : i;
+}
+
+// Any unit of LF, CR LF, or the CR of old Mac text.
+template <class Units, class Mode>
+template <Side kSide>
+inline bool LineEnds<Units, Mode>::IsLineEnd(const Text& c, int i) {
+    const unsigned u = c.template UnitOf<kSide>(i);
+    if (u == kLF)
         return true;
-    return c == kCR && ((i + 1 < LengthOf<kSide>() && UnitOf<kSide>(i + 1) == kLF) || !HasLF());
+    return u == kCR && ((i + 1 < c.template LengthOf<kSide>() && c.template UnitOf<kSide>(i + 1) == kLF) ||
+                        (Mode::kLoneCRs && !HasLF(c)));
 }
 
-// A CR that ends a line only for the compilers that take a lone CR for a line end.
-template <class Units> inline bool Scanner<Units>::IsLoneCR(int i) {
-    return i < m_n && U(i) == kCR && !IsLineEnd(i);
+template <class Units, class Mode> inline bool LineEnds<Units, Mode>::IsLoneCR(const Text& c, int i) {
+    return Mode::kLoneCRs && i < c.InLength() && c.In(i) == kCR && !IsLineEnd(c, i);
 }
 
-template <class Units> inline int Scanner<Units>::LineEndLength(int i) const {
-    return U(i) == kCR && At(i + 1) == kLF ? 2 : 1;
+template <class Units, class Mode> inline bool LineEnds<Units, Mode>::EndsLine(const Text& c, int i) {
+    return IsLineEnd(c, i) && !LineEndIsSplice(c, i);
+}
+
+// The line end at i (IsLineEnd), at its CR or its LF, ends a line splice: a
+// backslash and blanks come before it.
+template <class Units, class Mode> inline bool LineEnds<Units, Mode>::LineEndIsSplice(const Text& c, int i) {
+    int b = LineEndStartBefore(c, i + 1, 0) - 1;
+    while (b >= 0 && IsBlank(c.In(b)))
+        --b;
+    return b >= 0 && IsBackslash(c, b);
 }
 
 // A double-byte character moves as one, so its second byte is never a backslash.
-template <class Units> inline int Scanner<Units>::CharLength(int i) const {
-    if (m_lead && (*m_lead)[U(i)] && i + 1 < m_n && U(i + 1) >= kFirstTrailByte)
+template <class Units, class Mode> inline int LineEnds<Units, Mode>::CharLength(const Text& c, int i) const {
+    const LeadByteTable* lead = c.LeadBytes();
+    if (lead && (*lead)[c.In(i)] && i + 1 < c.InLength() && c.In(i + 1) >= kFirstTrailByte)
         return 2;
     return 1;
 }
 
 // Whether the unit at i ends a backslash: one of its own, not the second byte of a
 // double-byte character (looking back, a run of bytes that may open a character
-// starts on a character's boundary, so its length's parity tells), or with
-// kAnyReading the slash of a ??/, which is a backslash where trigraphs are read.
-template <class Units>
-template <Side kSide, bool kAnyReading>
-inline bool Scanner<Units>::IsBackslash(int i) const {
-    if (kAnyReading && i >= 2 && UnitOf<kSide>(i) == kSlash && UnitOf<kSide>(i - 1) == '?' &&
-        UnitOf<kSide>(i - 2) == '?')
+// starts on a character's boundary, so its length's parity tells), or in any
+// compiler's reading the slash of a ??/, which is a backslash where trigraphs are
+// read.
+template <class Units, class Mode>
+template <Side kSide, Reading kReading>
+inline bool LineEnds<Units, Mode>::IsBackslash(const Text& c, int i) const {
+    if (kReading == Reading::kAnyCompiler && Mode::kTrigraphs && i >= 2 &&
+        c.template UnitOf<kSide>(i) == kSlash && c.template UnitOf<kSide>(i - 1) == '?' &&
+        c.template UnitOf<kSide>(i - 2) == '?')
         return true;
-    if (UnitOf<kSide>(i) != kBackslash)
+    if (c.template UnitOf<kSide>(i) != kBackslash)
         return false;
-    if (!m_lead)
+    const LeadByteTable* lead = c.LeadBytes();
+    if (!lead)
         return true;
     int k = i - 1;
-    while (k >= 0 && (*m_lead)[UnitOf<kSide>(k)])
+    while (k >= 0 && (*lead)[c.template UnitOf<kSide>(k)])
         --k;
     return ((i - 1 - k) & 1) == 0;
 }
 
 // The end of the line splice at i: a backslash, any blanks, a line end. i when
 // there is none there. The compilers disagree on blanks before the line end, so
-// the caller learns of them. With kAnyReading, as any compiler may read it: a lone
-// CR ends the splice too, and a ??/ may stand for its backslash.
-template <class Units>
-template <Side kSide, bool kAnyReading>
-inline int Scanner<Units>::SpliceEnd(int i, bool* blanks) {
-    const int n = LengthOf<kSide>();
+// the caller learns of them. In any compiler's reading a lone CR ends the splice
+// too, and a ??/ may stand for its backslash.
+template <class Units, class Mode>
+template <Side kSide, Reading kReading>
+inline int LineEnds<Units, Mode>::SpliceEnd(const Text& c, int i, bool* blanks) {
+    const int n = c.template LengthOf<kSide>();
     int j = i + 1;
-    if (kAnyReading && i + 2 < n && UnitOf<kSide>(i) == '?' && UnitOf<kSide>(i + 1) == '?' &&
-        UnitOf<kSide>(i + 2) == kSlash)
+    if (kReading == Reading::kAnyCompiler && Mode::kTrigraphs && i + 2 < n &&
+        c.template UnitOf<kSide>(i) == '?' && c.template UnitOf<kSide>(i + 1) == '?' &&
+        c.template UnitOf<kSide>(i + 2) == kSlash)
         j = i + 3;
-    else if (!IsBackslash<kSide>(i))
+    else if (!IsBackslash<kSide>(c, i))
         return i;
     const int first = j;
-    while (j < n && IsBlank(UnitOf<kSide>(j)))
+    while (j < n && IsBlank(c.template UnitOf<kSide>(j)))
         ++j;
-    if (j == n || !(IsLineEnd<kSide>(j) || (kAnyReading && UnitOf<kSide>(j) == kCR)))
+    if (j == n)
+        return i;
+    const int length = LineEndLength<kSide, kReading>(c, j);
+    if (length == 0)
         return i;
     if (blanks && j > first)
         *blanks = true;
-    const unsigned end = UnitOf<kSide>(j);
-    const unsigned next = j + 1 < n ? UnitOf<kSide>(j + 1) : 0;
-    // CR LF is one line end; so is LF CR after a backslash, for clang.
-    const bool pair = (end == kCR && next == kLF) || (kAnyReading && end == kLF && next == kCR);
-    return j + (pair ? 2 : 1);
+    return j + length;
 }
 
 // The first index from i on that is not part of a line splice.
-template <class Units>
-template <bool kAnyReading>
-inline int Scanner<Units>::SkipSplices(int i, bool* blanks) {
-    while (i < m_n) {
-        const int end = SpliceEnd<kInput, kAnyReading>(i, blanks);
+template <class Units, class Mode>
+template <Reading kReading>
+inline int LineEnds<Units, Mode>::SkipSplices(const Text& c, int i, bool* blanks) {
+    while (i < c.InLength()) {
+        const int end = SpliceEnd<kInput, kReading>(c, i, blanks);
         if (end == i)
             break;
         i = end;
@@ -123,144 +232,60 @@ inline int Scanner<Units>::SkipSplices(int i, bool* blanks) {
     return i;
 }
 
-// The index before the splice whose line end has a unit at i, not looking below
-// floor; i when no splice ends there. With kAnyReading, as any compiler may read
-// it: a lone CR ends a splice too, and a ??/ may stand for its backslash.
-template <class Units>
-template <Side kSide, bool kAnyReading>
-inline int Scanner<Units>::SpliceStartBefore(int i, int floor, bool* blanks) {
-    const unsigned c = UnitOf<kSide>(i);
-    int start = i;
-    if (c == kLF) {
-        if (start - 1 >= floor && UnitOf<kSide>(start - 1) == kCR)
-            --start;
-    } else if (c != kCR || !(kAnyReading || IsLineEnd<kSide>(i))) {
-        return i;
-    } else if (kAnyReading && start - 1 >= floor && UnitOf<kSide>(start - 1) == kLF) {
-        // clang takes LF CR after a backslash for one line end too.
-        --start;
-    }
+// The index before the splice whose line end has its last unit at k, not looking
+// below floor; k when no splice ends there. In any compiler's reading a lone CR
+// ends a splice too, and a ??/ may stand for its backslash.
+template <class Units, class Mode>
+template <Side kSide, Reading kReading>
+inline int LineEnds<Units, Mode>::SpliceStartBefore(const Text& c, int k, int floor, bool* blanks) {
+    const int start = LineEndStartBefore<kSide, kReading>(c, k + 1, floor);
+    if (start == k + 1)
+        return k;
     int b = start - 1;
-    while (b >= floor && IsBlank(UnitOf<kSide>(b)))
+    while (b >= floor && IsBlank(c.template UnitOf<kSide>(b)))
         --b;
-    if (b < floor || !IsBackslash<kSide, kAnyReading>(b))
-        return i;
+    if (b < floor || !IsBackslash<kSide, kReading>(c, b))
+        return k;
     if (blanks && b < start - 1)
         *blanks = true;
-    return UnitOf<kSide>(b) == kSlash ? b - 3 : b - 1;
-}
-
-// The unit at i is a line end, at its CR or its LF, that no splice takes away:
-// there the compiler's line ends.
-template <class Units> inline bool Scanner<Units>::EndsLine(int i) {
-    return IsLineEnd(i) && !LineEndIsSplice(i);
-}
-
-// The line end at i (IsLineEnd), at its CR or its LF, ends a line splice: a
-// backslash and blanks come before it.
-template <class Units> inline bool Scanner<Units>::LineEndIsSplice(int i) {
-    int b = i - 1;
-    if (U(i) == kLF && b >= 0 && U(b) == kCR)
-        --b;
-    while (b >= 0 && IsBlank(U(b)))
-        --b;
-    return b >= 0 && IsBackslash(b);
-}
-
-// Only blanks up to a line end; with kAnyReading also up to a lone CR, before which a
-// backslash splices for the compilers that take it for a line end.
-template <class Units> template <bool kAnyReading> inline bool Scanner<Units>::OnlyBlanksToLineEnd(int i) {
-    while (i < m_n && IsBlank(U(i)))
-        ++i;
-    return i < m_n && (IsLineEnd(i) || (kAnyReading && U(i) == kCR));
-}
-
-// Something other than blanks follows the lone CR at cr on its line: the
-// compilers that take that CR for a line end read it as code, which may open what
-// runs on past the line. From there on the readings part on what is comment, so
-// no comment goes.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-template <class Units> bool Scanner<Units>::CodeAfterLoneCR(int cr) {
-    int i = cr + 1;
-    if (i < m_loneCRChecked)
-        return false;
-    for (; i < m_n && !IsLineEnd(i); ++i)
-        if (!IsSpace(U(i))) {
-            ReadingsPart();
-            return true;
-        }
-    m_loneCRChecked = i;
-    return false;
-}
-
-// Whether compilers may read the output's last line otherwise than the pass does:
-// it holds a lone CR, which gcc and clang take for a line end, or a splice that
-// only some of them read joins it to the line before (a ??/, a backslash and a
-// lone CR, or a backslash and blanks before a directive). After a lone CR what
-// follows stands on a line of its own for them, a directive's perhaps, and a
-// literal or a splice ends there; after such a splice the line goes on for some,
-// a directive's perhaps, and starts a directive for others. So no comment on such
-// a line goes.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-template <class Units> inline bool Scanner<Units>::OutputLineReadOtherwise() {
-    for (int to = m_len;;) {
-        // Most comments follow a line end by less than 16 bytes: one look finds it,
-        // where those bytes hold no kept comment or raw string, whose line ends end
-        // no line.
-        int k = -1;
-        if (Units::kSize == 1 && to == m_len && m_len - 16 >= m_inertLineEndsBefore)
-            k = LastOfEither(m_out, m_len, '\r', '\n');
-        if (k < 0)
-            k = LastLineEndChar(m_lineReadFloor, to - 1);
-        // Nothing new on the line since the last look: the same answer.
-        if (k < m_lineReadFloor)
-            return RememberLineReadOtherwise(m_lineReadOtherwise);
-        if (Out(k) == kCR && !IsLineEnd<kOutput>(k))
-            return RememberLineReadOtherwise(true);
-        if (!MayEndSplice(k))
-            return RememberLineReadOtherwise(false);
-        bool blanks = false;
-        const int before = SpliceStartBefore<kOutput, true>(k, 0, &blanks);
-        if (before == k)
-            return RememberLineReadOtherwise(false);
-        if (SpliceStartBefore<kOutput>(k, 0, nullptr) != before || (blanks && DirectiveFrom(k + 1)))
-            return RememberLineReadOtherwise(true);
-        to = before + 1;
-    }
-}
-
-// Whether the line end at k of the output may end a splice: a backslash, or a ??/,
-// before it, blanks at most between.
-template <class Units> inline bool Scanner<Units>::MayEndSplice(int k) const {
-    int b = k - 1;
-    if (b >= 0 && Out(b) == kCR)
-        --b;
-    while (b >= 0 && IsBlank(Out(b)))
-        --b;
-    return b >= 0 && IsBackslash<kOutput, true>(b);
-}
-
-// Whether the output from i on, blanks aside, starts a directive, or may yet: where
-// a splice that ends in blanks joins it to the line before, a compiler that reads
-// no such splice reads a directive there.
-template <class Units> inline bool Scanner<Units>::DirectiveFrom(int i) const {
-    while (i < m_len && IsBlank(Out(i)))
-        ++i;
-    return i == m_len || Out(i) == '#' || (Out(i) == '%' && i + 1 < m_len && Out(i + 1) == ':');
-}
-
-template <class Units> inline bool Scanner<Units>::RememberLineReadOtherwise(bool answer) {
-    m_lineReadFloor = m_len;
-    m_lineReadOtherwise = answer;
-    return answer;
+    return c.template UnitOf<kSide>(b) == kSlash ? b - 3 : b - 1;
 }
 
 // The last index before i that is no part of a line splice, not looking below
 // floor; below floor when there is none.
-template <class Units> inline int Scanner<Units>::BeforeSplices(int i, int floor) {
+template <class Units, class Mode>
+inline int LineEnds<Units, Mode>::BeforeSplices(const Text& c, int i, int floor) {
     int k = i - 1;
-    for (int before; k >= floor && (before = SpliceStartBefore(k, floor, nullptr)) != k;)
+    for (int before; k >= floor && (before = SpliceStartBefore(c, k, floor, nullptr)) != k;)
         k = before;
+    return k;
+}
+
+template <class Units, class Mode> inline bool LineEnds<Units, Mode>::MayEndSplice(const Text& c, int k) {
+    int b = LineEndStartBefore<kOutput, Reading::kAnyCompiler>(c, k + 1, 0) - 1;
+    if (b == k)
+        b = k - 1;
+    while (b >= 0 && IsBlank(c.Out(b)))
+        --b;
+    return b >= 0 && IsBackslash<kOutput, Reading::kAnyCompiler>(c, b);
+}
+
+// Only blanks up to a line end; in any compiler's reading also up to a lone CR,
+// before which a backslash splices for the compilers that take it for a line end.
+template <class Units, class Mode>
+template <Reading kReading>
+inline bool LineEnds<Units, Mode>::OnlyBlanksToLineEnd(const Text& c, int i) {
+    while (i < c.InLength() && IsBlank(c.In(i)))
+        ++i;
+    return i < c.InLength() && LineEndLength<kInput, kReading>(c, i) > 0;
+}
+
+template <class Units, class Mode>
+inline int LineEnds<Units, Mode>::LastLineEndUnit(const Text& c, int floor, int k) const {
+    if (Units::kSize == 1)
+        return FindLastOfTwo(c.OutBytes(), floor, k + 1, '\n', '\r');
+    while (k >= floor && c.Out(k) != kLF && c.Out(k) != kCR)
+        --k;
     return k;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// Raw strings.
+// Raw strings, and the ordinary token a raw prefix makes without a valid delimiter.
 // Part of the transform's one translation unit: engine/core/strip_core.cpp includes
-// the rule headers of engine/core/ in the order they depend on each other, and
-// nothing else includes them.
+// the rule headers in the order they depend on each other.
 
-#include "engine/core/scanner.h"
+#include "engine/core/header_names.h"
+#include "engine/core/line_readings.h"
+#include "engine/core/numbers.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 const int kMaxRawDelimiter = 16;
 // What a raw string delimiter may hold: any visible ASCII character but parentheses,
 // the backslash and the three that are no basic source characters, $ @ and `.
-bool IsRawDelimiterChar(unsigned c) {
+inline bool IsRawDelimiterChar(unsigned c) {
     return c > ' ' && c < 0x7F && c != '(' && c != ')' && c != '\\' && c != '$' && c != '@' && c != '`';
 }
 
@@ -21,82 +22,105 @@ bool IsRawDelimiterChar(unsigned c) {
 // start of a token. Right after a literal it starts one still: the compiler takes
 // only a suffix that starts with an underscore. After a digit separator it is part
 // of the number.
-template <class Units> inline bool Scanner<Units>::StartsRawString(int quote) {
+template <class Units, class Mode>
+inline bool StartsRawString(const Cursor<Units>& c, LineEnds<Units, Mode>& lines, int quote) {
     // Right before the quote an R, or a line end that may end a splice.
-    const unsigned last = quote > 0 ? U(quote - 1) : 0;
-    if (last != 'R' && last != kLF && last != kCR)
+    const unsigned last = quote > 0 ? c.In(quote - 1) : 0;
+    if (last != 'R' && !lines.MayEndLine(last))
         return false;
-    int p = BeforeSplices(quote, m_textStart);
-    if (p < m_textStart || U(p) != 'R')
+    const int start = c.TextStart();
+    int p = lines.BeforeSplices(c, quote, start);
+    if (p < start || c.In(p) != 'R')
         return false;
-    const int q = BeforeSplices(p, m_textStart);
-    if (q >= m_textStart && (U(q) == 'L' || U(q) == 'u' || U(q) == 'U')) {
+    const int q = lines.BeforeSplices(c, p, start);
+    if (q >= start && (c.In(q) == 'L' || c.In(q) == 'u' || c.In(q) == 'U')) {
         p = q;
-    } else if (q >= m_textStart && U(q) == '8') {
-        const int r = BeforeSplices(q, m_textStart);
-        if (r >= m_textStart && U(r) == 'u')
+    } else if (q >= start && c.In(q) == '8') {
+        const int r = lines.BeforeSplices(c, q, start);
+        if (r >= start && c.In(r) == 'u')
             p = r;
     }
-    const int before = BeforeSplices(p, m_textStart);
-    if (before < m_textStart)
+    const int before = lines.BeforeSplices(c, p, start);
+    if (before < start)
         return true;
-    if (U(before) == kSingleQuote)
-        return m_codeStart == before + 1;
+    if (c.In(before) == kSingleQuote)
+        return c.CodeFrom() == before + 1;
     // After a dot or a sign the prefix may go on with a number: 1.R"x" is 1.R and
     // "x", and 1e+R"x" is 1e+R and "x".
-    if (U(before) == '.' || IsSign(U(before))) {
-        int start = before;
-        for (int prev; (prev = BeforeSplices(start, m_codeStart)) >= m_codeStart &&
-                       (IsWordChar(U(prev)) || U(prev) == '.' || IsSign(U(prev)));)
-            start = prev;
-        return !NumberOpenAt(start, p);
+    if (c.In(before) == '.' || IsSign(c.In(before))) {
+        int from = before;
+        for (int prev; (prev = lines.BeforeSplices(c, from, c.CodeFrom())) >= c.CodeFrom() &&
+                       (IsWordChar(c.In(prev)) || c.In(prev) == '.' || IsSign(c.In(prev)));)
+            from = prev;
+        return !NumberOpenAt(c, lines, from, p);
     }
-    return !IsWordChar(U(before));
+    return !IsWordChar(c.In(before));
 }
 
 // Where the delimiter after the quote ends: at its '(' when it is a valid one,
 // else at the character the compiler stops reading it.
-template <class Units> inline int Scanner<Units>::RawDelimiterEnd(int quote) const {
+template <class Units> inline int RawDelimiterEnd(const Cursor<Units>& c, int quote) {
     int end = quote + 1;
-    while (end < m_n && end - quote - 1 < kMaxRawDelimiter && IsRawDelimiterChar(U(end)))
+    while (end < c.InLength() && end - quote - 1 < kMaxRawDelimiter && IsRawDelimiterChar(c.In(end)))
         ++end;
     return end;
 }
 
-template <class Units> inline bool Scanner<Units>::RawDelimiterAt(int j, int delimiter) const {
-    if (j + delimiter + 1 >= m_n || U(j + delimiter + 1) != kDoubleQuote)
+// Whether the ')' at j closes the raw string whose quote is at the cursor.
+template <class Units> inline bool RawDelimiterAt(const Cursor<Units>& c, int j, int delimiter) {
+    if (j + delimiter + 1 >= c.InLength() || c.In(j + delimiter + 1) != kDoubleQuote)
         return false;
     for (int k = 0; k < delimiter; ++k)
-        if (U(j + 1 + k) != U(m_pos + 1 + k))
+        if (c.In(j + 1 + k) != c.In(c.InPos() + 1 + k))
             return false;
     return true;
 }
 
-// Copied unchanged up to )delimiter" or, without one, to the end of the input.
-template <class Units> bool Scanner<Units>::CopyRawString(int delimiter) {
-    int end = m_n;
-    for (int j = m_pos + delimiter + 2; j < m_n; ++j) {
-        j = Next<kRawStringStops>(j);
+// Copied unchanged up to )delimiter" or, without one, to the end of the input. False
+// when the poll asked to stop.
+template <class Units, class Mode>
+VELLISK_RARE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
+                                LineReadings<Units, Mode>& readings, NameLine<Units, Mode>& names,
+                                OutputTail<Units, Mode>& tail, int delimiter) {
+    int end = c.InLength();
+    for (int j = c.InPos() + delimiter + 2; j < c.InLength(); ++j) {
+        j = c.template Next<kRawStringStops>(j);
         if (j == kCanceled)
             return false;
-        if (j == m_n)
+        if (j == c.InLength())
             break;
-        if (RawDelimiterAt(j, delimiter)) {
+        if (RawDelimiterAt(c, j, delimiter)) {
             end = j + delimiter + 2;
             break;
         }
     }
-    m_literalOpen = m_pos;
-    m_literalOut = m_len;
+    const int open = c.InPos();
+    const int openOut = c.OutLength();
     // Its line ends end no line: the line goes on after it.
-    const bool readOtherwise = m_len > 0 && OutputLineReadOtherwise();
-    Copy(end - m_pos);
-    m_inertLineEndsBefore = m_len;
-    RememberLineReadOtherwise(readOtherwise);
-    EndOfSpecial(m_pos);
+    const bool readOtherwise = c.OutLength() > 0 && readings.LineReadOtherwise(c, lines);
+    c.Copy(end - c.InPos());
+    readings.CopiedInert(c, readOtherwise);
+    c.CodeFromHere();
     // A '>' before the raw string's first line end ends a header name its quote
     // stood in.
-    EndHeaderNameBefore(end);
+    names.EndNameBefore(c, lines, tail, open, openOut, end);
+    return true;
+}
+
+// A raw string prefix without a valid delimiter: the compiler takes everything up
+// to the next double quote, on any line, for one token, and goes on after it. False
+// when the poll asked to stop.
+template <class Units, class Mode>
+VELLISK_RARE bool CopyToNextQuote(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
+                                  NameLine<Units, Mode>& names, OutputTail<Units, Mode>& tail) {
+    const int quote = c.template Next<kQuoteStops>(c.InPos() + 1);
+    if (quote == kCanceled)
+        return false;
+    const int open = c.InPos();
+    const int openOut = c.OutLength();
+    c.Copy((quote < c.InLength() ? quote + 1 : c.InLength()) - c.InPos());
+    c.CodeFromHere();
+    names.EndNameBefore(c, lines, tail, open, openOut, c.InPos());
     return true;
 }
 

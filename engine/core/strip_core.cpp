@@ -1,14 +1,19 @@
 #include "strip_core.h"
 
-// The pass, a header per rule, in the order they depend on each other.
-#include "engine/core/scanner.h"
+// The pass, a header per rule, each after the headers whose functions it calls.
+#include "engine/core/reading.h"
+#include "engine/core/cursor.h"
 #include "engine/core/line_ends.h"
 #include "engine/core/output_tail.h"
-#include "engine/core/comments.h"
-#include "engine/core/literals.h"
-#include "engine/core/raw_strings.h"
+#include "engine/core/keep_switch.h"
+#include "engine/core/line_readings.h"
 #include "engine/core/header_names.h"
+#include "engine/core/numbers.h"
 #include "engine/core/separation.h"
+#include "engine/core/raw_strings.h"
+#include "engine/core/literals.h"
+#include "engine/core/comments.h"
+#include "engine/core/scanner.h"
 
 namespace {
 
@@ -38,7 +43,7 @@ int StripUtf16(const unsigned char* in, int n, unsigned char* out, const CancelP
     out[0] = in[0];
     out[1] = in[1];
     const int units = (n - 2) / 2;
-    const int result = units > 0 ? Scanner<Units>(in + 2, units, out + 2, poll, nullptr).Run() : 0;
+    const int result = units > 0 ? Scanner<Units, AnyText>(in + 2, units, out + 2, poll, nullptr).Run() : 0;
     if (result <= 0)
         return result;
     return 2 + 2 * result;
@@ -53,7 +58,7 @@ VELLISK_ENTRY int StripCommentsCore(const unsigned char* in, int n, unsigned cha
     if (StartsWithUtf16Mark(in, n))
         return in[0] == 0xFE ? StripUtf16<Utf16Units<true>>(in, n, out, poll)
                              : StripUtf16<Utf16Units<false>>(in, n, out, poll);
-    return Scanner<ByteUnits>(in, n, out, poll, leadBytes).Run();
+    return Scanner<ByteUnits, AnyText>(in, n, out, poll, leadBytes).Run();
 }
 
 VELLISK_ENTRY bool StartsWithUtf16Mark(const unsigned char* in, int n) {
