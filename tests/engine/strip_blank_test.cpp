@@ -48,7 +48,7 @@ TEST(StripBlank, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
         // Two in a row: the second sees what the first left.
         {"a+/**//**/+b x/**//**/y\n", "a+ +b x y\n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 // The preprocessor sees a blank where no tokens join: a macro whose name a comment
@@ -63,7 +63,7 @@ TEST(StripBlank, ThePreprocessorSeesTheBlankTheCommentWas) {
         {"S(a/*\n*/+b) f(/*\n\n*/x)\n", "S(a +b) f( x)\n"},
         {"S(a\\\n/**/+b) S(a/**/\\\n+b)\n", "S(a\\\n +b) S(a \\\n+b)\n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 } // namespace

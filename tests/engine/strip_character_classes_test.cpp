@@ -10,28 +10,27 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
     const StripCase cases[] = {
         // A UTF-8 mark is no identifier's part: a raw string's prefix or a number starts
         // after it, across splices too.
-        {"\xEF\xBB\xBFR\"(\" /* x */ \")\"\n", "\xEF\xBB\xBFR\"(\" /* x */ \")\"\n"},
-        {"\xEF\xBB\xBF\\\nu8R\"(\" // x\n)\"\n", "\xEF\xBB\xBF\\\nu8R\"(\" // x\n)\"\n"},
+        {"\xEF\xBB\xBFR\"(\" /* x */ \")\"\n", kUnchanged},
+        {"\xEF\xBB\xBF\\\nu8R\"(\" // x\n)\"\n", kUnchanged},
         {"\xEF\xBB\xBF"
          "1'0 // c'\n",
          "\xEF\xBB\xBF"
          "1'0 \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
-        {"$1'2//x\n", "$1'2//x\n"},
-        {"1'2b$a1'2*//c\n", "1'2b$a1'2*//c\n"},
+        {"$1'2//x\n", kUnchanged},
+        {"1'2b$a1'2*//c\n", kUnchanged},
         {"x = 1'2$; // c\n", "x = 1'2$; \n"},
         {"\xC3\xA9"
          "1'2//x\n",
-         "\xC3\xA9"
-         "1'2//x\n"},
+         kUnchanged},
         // Only an ASCII letter, digit or underscore goes on with a number after its
         // quote; a universal character name goes on with the number before it.
-        {"9'$/* c */\n", "9'$/* c */\n"},
-        {"1\\u00e1'x'/* c */\n", "1\\u00e1'x'/* c */\n"},
-        {"1\\u00ff'x'//\n", "1\\u00ff'x'//\n"},
-        {"1\\U000000E0'x'// c\n", "1\\U000000E0'x'// c\n"},
+        {"9'$/* c */\n", kUnchanged},
+        {"1\\u00e1'x'/* c */\n", kUnchanged},
+        {"1\\u00ff'x'//\n", kUnchanged},
+        {"1\\U000000E0'x'// c\n", kUnchanged},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 } // namespace

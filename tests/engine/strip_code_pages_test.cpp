@@ -1,7 +1,6 @@
 // The units the pass reads: bytes, the double-byte characters of code page 932,
 // whose second bytes can be a backslash, and UTF-16 units after their mark. The
 // wrapper chooses among them by the code page and by whether the text is UTF-8.
-#include "engine/strip_comments.h"
 #include "engine/core/strip_core.h"
 #include "tests/support/shift_jis.h"
 #include "tests/support/strip_case.h"
@@ -26,13 +25,13 @@ const StripCase kShiftJisCases[] = {
     // A lead byte without a second byte of its own stays one byte.
     {"s = \"\x83\"; // c\n", "s = \"\x83\"; \n"},
     {"// \x83 \\\nx\ny\n", "\ny\n"},
-    {"s = \"\x83", "s = \"\x83"},
+    {"s = \"\x83", kUnchanged},
     // Looking back from a backslash over lead bytes stops at the text's first byte.
     {"\x83\x5C//\n", "\x83\x5C\n"},
 };
 
 TEST(StripCodePages, ShiftJisSecondBytesAreNoBackslash) {
-    ExpectAsWritten(kShiftJisCases, &ShiftJisLeadBytes());
+    ExpectRows(kShiftJisCases, Core(&ShiftJisLeadBytes()));
 }
 
 TEST(StripCodePages, ByteByByteTheSameBytesAreBackslashes) {
@@ -40,29 +39,18 @@ TEST(StripCodePages, ByteByByteTheSameBytesAreBackslashes) {
     EXPECT_EQ(StripCore("// \x83\x5C\nx = 1;\n"), "\n");
 }
 
-std::string StripInCodePage(const std::string& text, unsigned int codePage) {
-    std::vector<unsigned char> in(text.begin(), text.end());
-    in.push_back(0);
-    std::vector<unsigned char> out(text.size() + 1);
-    const int n =
-        StripCommentsInCodePage(in.data(), static_cast<int>(text.size()), out.data(), nullptr, codePage);
-    EXPECT_GE(n, 0);
-    return std::string(out.begin(), out.begin() + (n > 0 ? n : 0));
-}
-
 TEST(StripCodePages, TheWrapperReadsShiftJisFilesUnder932) {
-    for (const StripCase& c : kShiftJisCases)
-        EXPECT_EQ(StripInCodePage(c.input, 932), c.output) << "input: " << c.input;
+    ExpectRows(kShiftJisCases, InCodePage(932));
     // A single-byte code page reads the same bytes one by one.
-    EXPECT_EQ(StripInCodePage("// \x83\x5C\nx = 1;\n", 1252), "\n");
+    EXPECT_EQ(StripThrough("// \x83\x5C\nx = 1;\n", InCodePage(1252)), "\n");
 }
 
 TEST(StripCodePages, TheWrapperReadsValidUtf8ByteByByteUnder932) {
     // あ is E3 81 82 in UTF-8; read as code page 932, 0x82 would swallow the backslash.
     const std::string utf8 = "s = \"\xE3\x81\x82\\\"; // c\n";
-    EXPECT_EQ(StripInCodePage(utf8, 932), utf8);
+    EXPECT_EQ(StripThrough(utf8, InCodePage(932)), utf8);
     // One byte that no UTF-8 text holds, and the file is read as code page 932.
-    EXPECT_EQ(StripInCodePage(utf8 + "\x83\x40", 932), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
+    EXPECT_EQ(StripThrough(utf8 + "\x83\x40", InCodePage(932)), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
 }
 
 TEST(StripCodePages, Utf8Validity) {

@@ -1,4 +1,3 @@
-#include "engine/strip_comments.h"
 #include "engine/core/strip_core.h"
 #include "progress/progress_dlg.h"
 #include "tests/support/shift_jis.h"
@@ -12,17 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::string Strip(const std::string& text, CProgressDlg* progress = nullptr) {
-    std::vector<unsigned char> in(text.begin(), text.end());
-    in.push_back(0);
-    std::vector<unsigned char> out(text.size() + 1, 0xAA);
-    const int n = StripComments(in.data(), static_cast<int>(text.size()), out.data(), progress);
-    if (n < 0)
-        return "<canceled>";
-    EXPECT_LE(n, static_cast<int>(text.size()));
-    return std::string(out.begin(), out.begin() + n);
-}
 
 // ⏎ is written as \r\n.
 const StripCase kCases[] = {
@@ -38,7 +26,7 @@ const StripCase kCases[] = {
     {"\"a\"//c\r\n", "\"a\"\r\n"},
     // Nor do a name and a literal: the blank keeps what the preprocessor saw.
     {"x/* \"q\" */\"/* kept */\"", "x \"/* kept */\""},
-    {"p = a/b;\r\n", "p = a/b;\r\n"},
+    {"p = a/b;\r\n", kUnchanged},
     {"x = a / *p; // div\r\n", "x = a / *p; \r\n"},
     {"x = a /*p; // div\r\n*/ y", "x = a  y"},
     {"/**/x", "x"},
@@ -49,26 +37,25 @@ const StripCase kCases[] = {
     {"//a\r\r\nb", "\r\nb"},
     {"int x; /* open", "int x; "},
     {"int x; // last line", "int x; "},
-    {"a/", "a/"},
+    {"a/", kUnchanged},
     {"/* only */", ""},
     // Choices where the rules leave the platform's text open.
     {"a // x\nb\n", "a \nb\n"},
-    {"s = \"say \\\"hi\\\" // x\";\r\n", "s = \"say \\\"hi\\\" // x\";\r\n"},
+    {"s = \"say \\\"hi\\\" // x\";\r\n", kUnchanged},
     {"s = \"it's\"; // c\r\n", "s = \"it's\"; \r\n"},
     {"c = '\"'; // c\r\n", "c = '\"'; \r\n"},
     {"c = '\\\\'; // c\r\n", "c = '\\\\'; \r\n"},
 };
 
 TEST(StripComments, EdgeCaseTable) {
-    for (const StripCase& c : kCases)
-        EXPECT_EQ(Strip(c.input), c.output) << "input: " << c.input;
+    ExpectRows(kCases, InAnsiCodePage());
 }
 
 // The same rows through the pure pass, over exactly their bytes, and under a
 // lead-byte table: they hold no lead byte, so Shift_JIS changes nothing.
 TEST(StripComments, EdgeCaseTableHoldsInThePureCoreAndUnderShiftJis) {
-    ExpectAsWritten(kCases);
-    ExpectAsWritten(kCases, &ShiftJisLeadBytes());
+    ExpectRows(kCases);
+    ExpectRows(kCases, Core(&ShiftJisLeadBytes()));
 }
 
 TEST(StripComments, NeverReadsPastTheInput) {
@@ -92,7 +79,7 @@ TEST(StripComments, CancelAtFirstPollGivesMinusOne) {
     TestProgressWindow window;
     progress.m_hDlg = window.Get();
     progress.m_bCanceled = 1;
-    EXPECT_EQ(Strip("int a;\r\n", &progress), "<canceled>");
+    EXPECT_EQ(StripThrough("int a;\r\n", InAnsiCodePage(&progress)), kCanceled);
 }
 
 // The poll counts and cancels once the scan is inside a long comment.
@@ -136,7 +123,7 @@ TEST(StripComments, CancelInsideLongStretchesIsSeen) {
 
 TEST(StripComments, WithoutCancelTheProgressRecordIsHarmless) {
     CProgressDlg progress;
-    EXPECT_EQ(Strip("a /* b */ c", &progress), "a  c");
+    EXPECT_EQ(StripThrough("a /* b */ c", InAnsiCodePage(&progress)), "a  c");
 }
 
 } // namespace

@@ -17,7 +17,7 @@ TEST(StripLineEnds, EveryPlatformsLineEndEndsALineComment) {
         {"x = 1; // c\r", "x = 1; \r"},
         {"a /* x\r y */ b // z\r", "a  b \r"},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 TEST(StripLineEnds, ALoneCRWithCodeAfterItKeepsItsLineComment) {
@@ -26,17 +26,17 @@ TEST(StripLineEnds, ALoneCRWithCodeAfterItKeepsItsLineComment) {
         // it, which some compilers read as a line of its own, the comment stays, and
         // so does every comment after it: that code may open what runs on past the
         // line for them.
-        {"//a\rb\nc", "//a\rb\nc"},
-        {"x //a\rb\r\nc // d\rstill\r\n", "x //a\rb\r\nc // d\rstill\r\n"},
-        {"x //a\rb\nc\n", "x //a\rb\nc\n"},
-        {"x //a\rb\r\nc // d\r\n", "x //a\rb\r\nc // d\r\n"},
+        {"//a\rb\nc", kUnchanged},
+        {"x //a\rb\r\nc // d\rstill\r\n", kUnchanged},
+        {"x //a\rb\nc\n", kUnchanged},
+        {"x //a\rb\r\nc // d\r\n", kUnchanged},
         // Blanks and line ends after it are no code: the comment goes (as does
         // //a CR CR LF b of the basic table, strip_comments_test.cpp).
         {"x //a\r \r\nc // d\r\r\n", "x \r\nc \r\n"},
         {"//a\r \t\nb // c\r\r\n", "\nb \r\n"},
         {"//\r\r\r\n", "\r\n"},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 TEST(StripLineEnds, LoneCRsWhoseOnlyLFsAreInCommentsLeaveTheTextAsItIs) {
@@ -46,12 +46,12 @@ TEST(StripLineEnds, LoneCRsWhoseOnlyLFsAreInCommentsLeaveTheTextAsItIs) {
         {"/* c\n*/ \"a\r/*\"", ""},
         {"/* c\n*/ \"a\r/*\"\n", " \"a\r/*\"\n"},
         // A comment after a lone CR on its line stays anyway.
-        {"\"a\r/*\" /* c\n*/", "\"a\r/*\" /* c\n*/"},
-        {"\"a\r/*\" /* c\n*/\n", "\"a\r/*\" /* c\n*/\n"},
+        {"\"a\r/*\" /* c\n*/", kUnchanged},
+        {"\"a\r/*\" /* c\n*/\n", kUnchanged},
         // The text ends in the lone CR, after the comment that holds its only LF.
         {"/*\n*/x\r", ""},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 TEST(StripLineEnds, ASpliceContinuesALineComment) {
@@ -63,11 +63,11 @@ TEST(StripLineEnds, ASpliceContinuesALineComment) {
         {"// a\\\n", ""},
         // Blanks between the backslash and the line end: a splice for some compilers
         // only, so the comment and the line it may continue stay.
-        {"// a \\ \nb\n", "// a \\ \nb\n"},
+        {"// a \\ \nb\n", kUnchanged},
         {"// a \\\r\r\nb\r\n", "\r\nb\r\n"},
         {"/* a \\\n*/b\n", "b\n"},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 TEST(StripLineEnds, SplicesInsideCommentDelimitersMakeDelimiters) {
@@ -82,32 +82,32 @@ TEST(StripLineEnds, SplicesInsideCommentDelimitersMakeDelimiters) {
         // No asterisk of the opener closes it, across a splice either.
         {"/*\\\n/ still */x\n", "x\n"},
         // A slash and an asterisk with a blank and a splice between them open nothing.
-        {"a / \\\n* b\n", "a / \\\n* b\n"},
+        {"a / \\\n* b\n", kUnchanged},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 TEST(StripLineEnds, WhereCompilersDisagreeOnASpliceTheCommentStays) {
     const StripCase cases[] = {
         // A backslash and blanks before the line end: a splice for some compilers only.
-        {"// a \\  \nb\nc\n", "// a \\  \nb\nc\n"},
+        {"// a \\  \nb\nc\n", kUnchanged},
         {"x; // a \\\nb \\ \nc\nd // e\n", "x; // a \\\nb \\ \nc\nd \n"},
-        {"/* a *\\ \n/ b */c\n", "/* a *\\ \n/ b */c\n"},
+        {"/* a *\\ \n/ b */c\n", kUnchanged},
         {"/\\ \n* c */ y // z\n", "/\\ \n* c */ y \n"},
-        {"/\\\t\n/ c\nx\n", "/\\\t\n/ c\nx\n"},
+        {"/\\\t\n/ c\nx\n", kUnchanged},
         // Removing the comment would leave a backslash to splice its line end.
-        {"#if a || \\   // note\nx\n", "#if a || \\   // note\nx\n"},
-        {"x \\// c\ny\n", "x \\// c\ny\n"},
-        {"x \\ /* c */ \ny\n", "x \\ /* c */ \ny\n"},
+        {"#if a || \\   // note\nx\n", kUnchanged},
+        {"x \\// c\ny\n", kUnchanged},
+        {"x \\ /* c */ \ny\n", kUnchanged},
         {"x \\ /* c */ y /* d */\n", "x \\  y \n"},
         {"\\ /**/ /**/\n", "\\  /**/\n"},
         // Other blanks than a space count, after a vector's width of the output too.
-        {"//\\\f\nb\n", "//\\\f\nb\n"},
-        {"xxxxxxxxxxxxx\\\v //\nb\n", "xxxxxxxxxxxxx\\\v //\nb\n"},
+        {"//\\\f\nb\n", kUnchanged},
+        {"xxxxxxxxxxxxx\\\v //\nb\n", kUnchanged},
         // The blanks before a genuine splice in a literal keep the literal open.
         {"s = \"a\\  \n// b\"; // c\n", "s = \"a\\  \n// b\"; \n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 // For gcc and clang a lone CR in a text with LFs ends a line, for the Windows
@@ -118,36 +118,36 @@ TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
         // After a lone CR on its line: a backslash before it, with and without blanks,
         // after code and after a directive. Gone, the comment would bring the lone CR
         // next to the line feed, and the pair after the backslash would splice.
-        {"int a\\\r// c\nint b;\n", "int a\\\r// c\nint b;\n"},
-        {"int a \\ \r// c\nint b;\n", "int a \\ \r// c\nint b;\n"},
-        {"int a\\\r/* c */\nint b;\n", "int a\\\r/* c */\nint b;\n"},
-        {"#define X 1 \\\r/* c */\nint y = X;\n", "#define X 1 \\\r/* c */\nint y = X;\n"},
-        {"#define X 1 \\\r// c\nint y = X;\n", "#define X 1 \\\r// c\nint y = X;\n"},
+        {"int a\\\r// c\nint b;\n", kUnchanged},
+        {"int a \\ \r// c\nint b;\n", kUnchanged},
+        {"int a\\\r/* c */\nint b;\n", kUnchanged},
+        {"#define X 1 \\\r/* c */\nint y = X;\n", kUnchanged},
+        {"#define X 1 \\\r// c\nint y = X;\n", kUnchanged},
         // Inside a header name, which the lone CR ends for some compilers only.
-        {"#include <a\\\r//b>\n", "#include <a\\\r//b>\n"},
-        {"#include <a\r//b>\n", "#include <a\r//b>\n"},
-        {"#include <a\r/*b*/c>\n", "#include <a\r/*b*/c>\n"},
+        {"#include <a\\\r//b>\n", kUnchanged},
+        {"#include <a\r//b>\n", kUnchanged},
+        {"#include <a\r/*b*/c>\n", kUnchanged},
         // A directive, or a literal's end, that the lone CR makes for some compilers.
-        {"x\r#include <a//b>\n", "x\r#include <a//b>\n"},
-        {"\"a\rb\" // c\n", "\"a\rb\" // c\n"},
+        {"x\r#include <a//b>\n", kUnchanged},
+        {"\"a\rb\" // c\n", kUnchanged},
         // Right before a lone CR: gone, the comment would bring it next to a line feed
         // or a backslash.
-        {"\n/* c */\rb\n", "\n/* c */\rb\n"},
-        {"a\\\n/* c */\rb\n", "a\\\n/* c */\rb\n"},
-        {"\\ /* c */ \rx\n", "\\ /* c */ \rx\n"},
+        {"\n/* c */\rb\n", kUnchanged},
+        {"a\\\n/* c */\rb\n", kUnchanged},
+        {"\\ /* c */ \rx\n", kUnchanged},
         // Split by a backslash and a lone CR, a delimiter is one for some compilers
         // only: from there on nothing goes.
-        {"/\\\r* c\n x /* d */ y\n", "/\\\r* c\n x /* d */ y\n"},
-        {"/* c *\\\r/ x /* d */ y\n/* e */z\n", "/* c *\\\r/ x /* d */ y\n/* e */z\n"},
+        {"/\\\r* c\n x /* d */ y\n", kUnchanged},
+        {"/* c *\\\r/ x /* d */ y\n/* e */z\n", kUnchanged},
         // A lone CR earlier on a line that a splice joins, a kept comment over lines
         // after it, a blank splice before a directive, which some compilers do not read.
-        {"x \\ \r# \\ \ninclude <a//b.h>\n", "x \\ \r# \\ \ninclude <a//b.h>\n"},
-        {"x\r#/*\n*/include <a//b.h>\n", "x\r#/*\n*/include <a//b.h>\n"},
-        {"#define A \\ \n#include <a//b.h>\n", "#define A \\ \n#include <a//b.h>\n"},
+        {"x \\ \r# \\ \ninclude <a//b.h>\n", kUnchanged},
+        {"x\r#/*\n*/include <a//b.h>\n", kUnchanged},
+        {"#define A \\ \n#include <a//b.h>\n", kUnchanged},
         // A literal that a lone CR ends for some compilers: the readings part on what is
         // literal, so no comment after it goes.
-        {"\"a\rb\" x /* c */\ny /* d */\n", "\"a\rb\" x /* c */\ny /* d */\n"},
-        {"x //a\rb\nc /* d */\n", "x //a\rb\nc /* d */\n"},
+        {"\"a\rb\" x /* c */\ny /* d */\n", kUnchanged},
+        {"x //a\rb\nc /* d */\n", kUnchanged},
         // Elsewhere comments go: before the lone CR, apart from it, inside a comment,
         // and on the lines after its own.
         {"a /* c */ \rb\n", "a  \rb\n"},
@@ -156,7 +156,7 @@ TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
         {"a /* c\r d */ b\n", "a  b\n"},
         {"#define A \\ \n x /* c */ y\n", "#define A \\ \n x  y\n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 // C before C23 in its ISO modes, and C++ before 17 with trigraphs on, read ??/ as a
@@ -165,26 +165,26 @@ TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
 TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
     const StripCase cases[] = {
         // At a line end after a comment's text, blanks or none between.
-        {"int a; // why?\?/\nint b;\nint c;\n", "int a; // why?\?/\nint b;\nint c;\n"},
-        {"int a; // why?\?/ \nint b; // x\nint c;\n", "int a; // why?\?/ \nint b; // x\nint c;\n"},
+        {"int a; // why?\?/\nint b;\nint c;\n", kUnchanged},
+        {"int a; // why?\?/ \nint b; // x\nint c;\n", kUnchanged},
         // Inside a comment's closer, and its opener.
-        {"int a; /* x *?\?/\n/ int b; /* y */\n", "int a; /* x *?\?/\n/ int b; /* y */\n"},
-        {"/?\?/\n* c\n /* d */ e */ f\n", "/?\?/\n* c\n /* d */ e */ f\n"},
+        {"int a; /* x *?\?/\n/ int b; /* y */\n", kUnchanged},
+        {"/?\?/\n* c\n /* d */ e */ f\n", kUnchanged},
         // Before a quote, an escape or a line end that ends a literal on the comment's line.
-        {"const char* s = \"a?\?/\" // c \"\n;\n", "const char* s = \"a?\?/\" // c \"\n;\n"},
-        {"c = '?\?/'' /* c */ x;\n", "c = '?\?/'' /* c */ x;\n"},
-        {"s = \"a?\?/\\\" /* c\" x /* d */ y\n", "s = \"a?\?/\\\" /* c\" x /* d */ y\n"},
-        {"\"a?\?/\n // c\" x\n", "\"a?\?/\n // c\" x\n"},
+        {"const char* s = \"a?\?/\" // c \"\n;\n", kUnchanged},
+        {"c = '?\?/'' /* c */ x;\n", kUnchanged},
+        {"s = \"a?\?/\\\" /* c\" x /* d */ y\n", kUnchanged},
+        {"\"a?\?/\n // c\" x\n", kUnchanged},
         // A slash that ends a ??/ and opens a comment; a line that a ??/ splice joins.
-        {".?\?//*c */ x /* d */\n", ".?\?//*c */ x /* d */\n"},
-        {"-a?\?/ \n/**/-\n", "-a?\?/ \n/**/-\n"},
+        {".?\?//*c */ x /* d */\n", kUnchanged},
+        {"-a?\?/ \n/**/-\n", kUnchanged},
         // Before a comment that would leave it to splice the line end.
-        {"x ?\?/ // c\ny\n", "x ?\?/ // c\ny\n"},
-        {"x ?\?/ /* c */\ny\n", "x ?\?/ /* c */\ny\n"},
+        {"x ?\?/ // c\ny\n", kUnchanged},
+        {"x ?\?/ /* c */\ny\n", kUnchanged},
         // After a vector's width of the output, whose last 16 bytes end in the slash.
-        {"xxxxxxxxxxxx?\?/ //\ny\n", "xxxxxxxxxxxx?\?/ //\ny\n"},
+        {"xxxxxxxxxxxx?\?/ //\ny\n", kUnchanged},
         // A ?? before a comment's opener makes it a ??/, which splices the line end.
-        {"?\?//\n", "?\?//\n"},
+        {"?\?//\n", kUnchanged},
         // A removed comment leaves its blank where either reading puts a character after
         // it: a ? where trigraphs are not read (where they are, a tab follows the splices).
         {"|/***/?\?/ \n?\?/ \n\t^\n", "| ?\?/ \n?\?/ \n\t^\n"},
@@ -192,7 +192,7 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         {"// ?\?/?\?/2010\nx\n", "\nx\n"},
         {"/* ?\?/ */ x // ?\?/ y\ns = \"?\?/n\"; // c\n", " x \ns = \"?\?/n\"; \n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 // clang takes LF CR after a backslash for one line end, where others end the splice at
@@ -200,10 +200,10 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
 // its blank. As written only: in CR LF text the pair is none.
 TEST(StripLineEnds, ClangTakesLFCRAfterABackslashForOneLineEnd) {
     const StripCase cases[] = {
-        {"/*\n**\\\n\r/ x */a\n", "/*\n**\\\n\r/ x */a\n"},
+        {"/*\n**\\\n\r/ x */a\n", kUnchanged},
         {"=(/* c */\\\n\r#if x\n", "=( \\\n\r#if x\n"},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ TEST(StripLiterals, AnEscapeTakesTheCharacterAfterIt) {
         {"s = \"a\\\r\n// b\"; // c\r\n", "s = \"a\\\r\n// b\"; \r\n"},
         {"s = \"a\\\r// b\"; // c\r", "s = \"a\\\r// b\"; \r"},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 TEST(StripLiterals, TheOtherQuoteIsText) {
@@ -28,7 +28,7 @@ TEST(StripLiterals, TheOtherQuoteIsText) {
         {"c = '\"'; s = \"/*\"; // c\n", "c = '\"'; s = \"/*\"; \n"},
         {"s = \"'\" /* c */ \"'\";\n", "s = \"'\"  \"'\";\n"},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 TEST(StripLiterals, LiteralsEndAtTheLineEnd) {
@@ -38,16 +38,16 @@ TEST(StripLiterals, LiteralsEndAtTheLineEnd) {
         {"#if 0\r\nsay \"hi\r\n#endif\r\nx // c\r\n", "#if 0\r\nsay \"hi\r\n#endif\r\nx \r\n"},
         {"'open\rb // c\r", "'open\rb \r"},
         // A lone CR in text with LFs does not end the line.
-        {"\"a\rb // c\"\n", "\"a\rb // c\"\n"},
+        {"\"a\rb // c\"\n", kUnchanged},
     };
-    ExpectAsWritten(asWritten);
+    ExpectRows(asWritten);
     const StripCase inBothLineEnds[] = {
         // An escape whose next character, past a splice, is a line end: the literal ends
         // there, and the next line's quote opens another.
-        {"'\\\\\n\n'// c\n", "'\\\\\n\n'// c\n"},
+        {"'\\\\\n\n'// c\n", kUnchanged},
         {"\"\\\\\n\n/*\n*/x\n", "\"\\\\\n\nx\n"},
     };
-    ExpectInBothLineEnds(inBothLineEnds);
+    ExpectRows(inBothLineEnds, kLFAndCRLF);
 }
 
 TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
@@ -64,21 +64,21 @@ TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
         {"x1'a':// c\n", "x1'a':\n"},
         {"u8'a'// c\n", "u8'a'\n"},
         {"a.b'c'// d\n", "a.b'c'\n"},
-        {"e+1'0'// d\n", "e+1'0'// d\n"},
-        {"x = 1' // c\n", "x = 1' // c\n"},
+        {"e+1'0'// d\n", kUnchanged},
+        {"x = 1' // c\n", kUnchanged},
         // In old Mac text a backslash and a CR splice the number's pieces.
         {"1\\\r'0//'", "1\\\r'0"},
     };
-    ExpectAsWritten(asWritten);
+    ExpectRows(asWritten);
     const StripCase inBothLineEnds[] = {
         // A splice inside a number.
-        {"1\\\n'a'/**/'\n", "1\\\n'a'/**/'\n"},
+        {"1\\\n'a'/**/'\n", kUnchanged},
         // A sign after p goes on with a hexadecimal number only, as clang reads it.
-        {"3p+'2y/**1yy\n", "3p+'2y/**1yy\n"},
+        {"3p+'2y/**1yy\n", kUnchanged},
         {"0x1p+'2 // c\n", "0x1p+'2 \n"},
         {"0x1P+'2//\n", "0x1P+'2\n"},
     };
-    ExpectInBothLineEnds(inBothLineEnds);
+    ExpectRows(inBothLineEnds, kLFAndCRLF);
 }
 
 } // namespace

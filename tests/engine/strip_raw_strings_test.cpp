@@ -26,10 +26,10 @@ TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
         {"R\"12345678901234567(\"//\n", "R\"12345678901234567(\"\n"},
         {"R\"a)b(x)a)b\" // c\n", "R\"a)b(x)a)b\" \n"},
         // Without its end a raw string runs to the end of the input.
-        {"R\"(a // b\n/* c */", "R\"(a // b\n/* c */"},
-        {"R\"x(a)\" // c", "R\"x(a)\" // c"},
+        {"R\"(a // b\n/* c */", kUnchanged},
+        {"R\"x(a)\" // c", kUnchanged},
     };
-    ExpectAsWritten(cases);
+    ExpectRows(cases);
 }
 
 // The compiler reads splices before it reads tokens, and an R takes more than its
@@ -37,31 +37,31 @@ TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
 TEST(StripRawStrings, APrefixStartsARawStringWhereTheCompilerReadsOne) {
     const StripCase cases[] = {
         // Splices before a raw string's prefix.
-        {"a\\\nR\"(\")\" /**/ \"\n", "a\\\nR\"(\")\" /**/ \"\n"},
+        {"a\\\nR\"(\")\" /**/ \"\n", kUnchanged},
         {"u\\\n8R\"( \" )\" // c\n", "u\\\n8R\"( \" )\" \n"},
         // Right after a literal R starts a raw string still; after a digit separator it
         // belongs to the number.
         {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" \n"},
         {"'a'R\"( ' )\" // c\n", "'a'R\"( ' )\" \n"},
-        {"1'R\"( \" )\" // c\n", "1'R\"( \" )\" // c\n"},
-        {"1.1.R\"( \" )\" // c\n", "1.1.R\"( \" )\" // c\n"},
+        {"1'R\"( \" )\" // c\n", kUnchanged},
+        {"1.1.R\"( \" )\" // c\n", kUnchanged},
         {"a.R\"( \" )\" // c\n", "a.R\"( \" )\" \n"},
         // So does an R after an exponent's sign; after a plus in an expression, a raw
         // string starts.
-        {"1e+R\"( \" )\" // c\n", "1e+R\"( \" )\" // c\n"},
+        {"1e+R\"( \" )\" // c\n", kUnchanged},
         {"x+R\"( \" )\" // c\n", "x+R\"( \" )\" \n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 TEST(StripRawStrings, WithoutAValidDelimiterACommentWhereItWasReadStays) {
     const StripCase cases[] = {
         // No valid raw delimiter: the token runs to the next quote, and a comment where
         // the delimiter was read stays, lest its removal make one.
-        {"R\"\\\"\"~/**/if\n", "R\"\\\"\"~/**/if\n"},
+        {"R\"\\\"\"~/**/if\n", kUnchanged},
         {"LR\"s\".../*\n*/->LR%R\"x()\")x\" // c\n", "LR\"s\".../*\n*/->LR%R\"x()\")x\" \n"},
     };
-    ExpectInBothLineEnds(cases);
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 } // namespace

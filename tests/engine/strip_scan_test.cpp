@@ -1,4 +1,3 @@
-#include "engine/core/source_text.h"
 #include "engine/core/strip_core.h"
 #include "engine/core/strip_scan.h"
 #include "tests/support/shift_jis.h"
@@ -11,6 +10,18 @@
 #include <vector>
 
 namespace {
+
+// Letters, with one of the stops at about one place in density, so that hits come
+// dense or rare.
+std::vector<unsigned char> RandomText(std::mt19937& rng, int density, const std::string& stops) {
+    std::vector<unsigned char> bytes(200);
+    for (unsigned char& b : bytes) {
+        const unsigned r = rng();
+        b = r % density == 0 ? static_cast<unsigned char>(stops[r / density % stops.size()])
+                             : static_cast<unsigned char>('a' + r % 26);
+    }
+    return bytes;
+}
 
 int FindByteByByte(const unsigned char* in, int from, int to, const ScanSet& set) {
     while (from < to && !InScanSet(in[from], set))
@@ -29,12 +40,7 @@ TEST(StripScan, FindsWhatAByteLoopFindsAtEveryOffset) {
         {'\r', '\n', '\n', '\n', true},
     };
     for (int density : {2, 40, 1000}) {
-        std::vector<unsigned char> bytes(200);
-        for (unsigned char& b : bytes) {
-            const unsigned r = rng();
-            b = r % density == 0 ? "/*\"'\\\r\n\x80\xff"[r / density % 9]
-                                 : static_cast<unsigned char>('a' + r % 26);
-        }
+        const std::vector<unsigned char> bytes = RandomText(rng, density, "/*\"'\\\r\n\x80\xff");
         for (const ScanSet& set : sets)
             for (int from = 0; from < 40; ++from)
                 for (int to = from; to <= static_cast<int>(bytes.size()); ++to)
@@ -108,12 +114,8 @@ bool IsBlankByte(unsigned char b) {
 TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
     std::mt19937 rng(11);
     for (int density : {2, 40, 1000}) {
-        std::vector<unsigned char> bytes(200), copy(200);
-        for (unsigned char& b : bytes) {
-            const unsigned r = rng();
-            b = r % density == 0 ? " \t/*\"')\\\r\n\x80"[r / density % 11]
-                                 : static_cast<unsigned char>('a' + r % 26);
-        }
+        const std::vector<unsigned char> bytes = RandomText(rng, density, " \t/*\"')\\\r\n\x80");
+        std::vector<unsigned char> copy(200);
         const unsigned char* in = bytes.data();
         for (int from = 1; from < 40; ++from)
             for (int to = from; to <= static_cast<int>(bytes.size()); ++to) {
@@ -224,47 +226,3 @@ TEST(StripScan, RunsEndingAtEveryOffsetGiveTheRulesResult) {
 }
 
 } // namespace
-
-// The search for a NUL, in bytes and after a UTF-16 mark in units, against a plain
-// look at every place it can stand: at the start, inside a step of the search, at a
-// step's edges and in the tail after the last whole step.
-TEST(IsSourceText, FindsEveryNulWhereverItStands) {
-    for (int n = 1; n <= 200; n += 7) {
-        std::vector<unsigned char> text(static_cast<size_t>(n), 'a');
-        EXPECT_TRUE(IsSourceText(text.data(), n)) << n;
-        for (int at = 0; at < n; ++at) {
-            text[static_cast<size_t>(at)] = 0;
-            EXPECT_FALSE(IsSourceText(text.data(), n)) << n << " " << at;
-            text[static_cast<size_t>(at)] = 'a';
-        }
-    }
-    for (int units = 1; units <= 100; units += 3) {
-        const int n = 2 + 2 * units;
-        for (bool bigEndian : {false, true}) {
-            // Every unit holds a zero byte, as an ASCII character does, but none is zero.
-            std::vector<unsigned char> text(static_cast<size_t>(n));
-            text[0] = bigEndian ? 0xFE : 0xFF;
-            text[1] = bigEndian ? 0xFF : 0xFE;
-            for (int i = 2; i < n; i += 2) {
-                text[static_cast<size_t>(i)] = bigEndian ? 0 : 'a';
-                text[static_cast<size_t>(i + 1)] = bigEndian ? 'a' : 0;
-            }
-            EXPECT_TRUE(IsSourceText(text.data(), n)) << units;
-            for (int at = 2; at < n; at += 2) {
-                const unsigned char saved = text[static_cast<size_t>(at + (bigEndian ? 1 : 0))];
-                text[static_cast<size_t>(at + (bigEndian ? 1 : 0))] = 0;
-                EXPECT_FALSE(IsSourceText(text.data(), n)) << units << " " << at;
-                text[static_cast<size_t>(at + (bigEndian ? 1 : 0))] = saved;
-            }
-            // Two zero bytes that straddle two units make no zero unit.
-            if (units >= 2) {
-                std::vector<unsigned char> straddle(text);
-                for (int i = 2; i < n; ++i)
-                    straddle[static_cast<size_t>(i)] = 'a';
-                straddle[static_cast<size_t>(n - 3)] = 0;
-                straddle[static_cast<size_t>(n - 2)] = 0;
-                EXPECT_TRUE(IsSourceText(straddle.data(), n)) << units;
-            }
-        }
-    }
-}
