@@ -72,11 +72,12 @@ int CSlimEngine::SlimFileAs(const char* path, bool target, const char* caption, 
     if (g_nFileSize == 0)
         return 0;
     // Not C or C++ text: left as it is, like a file of nothing but comments, and
-    // the batch goes on.
-    if (!IsSourceText(g_InBuf, g_nFileSize))
+    // the batch goes on. The same look finds the shapes that choose the pass's mode.
+    const TextLook look = LookAtText(g_InBuf, g_nFileSize);
+    if (!look.source)
         return 0;
 
-    const int outLen = StripComments(g_InBuf, g_nFileSize, g_OutBuf, progress);
+    const int outLen = StripComments(g_InBuf, g_nFileSize, g_OutBuf, progress, look.rareShapes);
     if (outLen < 0)
         return -1;
     // Nothing but comments would remain: the file stays as it is. A file without

@@ -44,12 +44,12 @@ const CodePageTable& TableOf(unsigned int codePage) {
 } // namespace
 
 int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress,
-                            unsigned int codePage) {
+                            unsigned int codePage, unsigned rareShapes) {
     const CancelPoll poll = {&ProgressCanceled, progress};
     const CodePageTable& table = TableOf(codePage);
     // UTF-16 text has no lead bytes, and no need of the UTF-8 test.
     const bool doubleByte = table.doubleByte && !StartsWithUtf16Mark(input, n) && !IsValidUtf8(input, n);
-    return StripCommentsCore(input, n, output, poll, doubleByte ? &table.leadBytes : nullptr);
+    return StripCommentsCore(input, n, output, poll, doubleByte ? &table.leadBytes : nullptr, rareShapes);
 }
 
 bool PadWithBlanksInCodePage(const unsigned char* input, int n, unsigned char* output, int outLen,
@@ -86,6 +86,7 @@ bool PadWithBlanks(const unsigned char* input, int n, unsigned char* output, int
     return PadWithBlanksInCodePage(input, n, output, outLen, GetACP());
 }
 
-int StripComments(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress) {
-    return StripCommentsInCodePage(input, n, output, progress, GetACP());
+int StripComments(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress,
+                  unsigned rareShapes) {
+    return StripCommentsInCodePage(input, n, output, progress, GetACP(), rareShapes);
 }

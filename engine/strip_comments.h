@@ -1,18 +1,22 @@
 #pragma once
 
+#include "engine/core/pass_types.h"
+
 class CProgressDlg;
 
 // Removes the comments of one file's bytes, polling the batch's progress record
 // for a cancel. Reads the bytes in the system's ANSI code page, or as UTF-16 after
-// its byte-order mark. The output length, or -1 when cancelled.
-int StripComments(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress);
+// its byte-order mark. The output length, or -1 when cancelled. rareShapes is what a
+// look at the bytes found (LookAtText), or kRareShapesUnknown for the pass to look.
+int StripComments(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress,
+                  unsigned rareShapes = kRareShapesUnknown);
 
 // The same for a given code page. Under a double-byte code page a file that is not
 // valid UTF-8 is read as that code page's characters, so that a second byte 0x5C is
 // no backslash; a file with a UTF-16 mark is read in its 16-bit units, and every
 // other file byte by byte.
 int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* output, CProgressDlg* progress,
-                            unsigned int codePage);
+                            unsigned int codePage, unsigned rareShapes = kRareShapesUnknown);
 
 // Fills output[outLen..n) with blanks in the text's own units, so that the slimmed
 // text padded to the file's length reads as the slimmed text alone: a kill between

@@ -47,11 +47,13 @@ status=0
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
 compared=$(grep -o '[0-9]* inputs compared by clang' "$log" | grep -o '^[0-9]*' || echo 0)
 trigraphs=$(grep -o '[0-9]* compared again with trigraphs' "$log" | grep -o '^[0-9]*' || echo 0)
+plain=$(grep -o '[0-9]* read by the plain pass and the full one alike' "$log" | grep -o '^[0-9]*' || echo 0)
 differ=$(find "$work/differences" -name 'difference-*' | wc -l)
 trigraph_differ=$(find "$work/differences" -name 'trigraph-difference-*' | wc -l)
 echo "strip_fuzz: $runs executions in $seconds s, $compared compared with clang's reading," \
     "$differ read otherwise; $trigraphs compared again with trigraphs read, $trigraph_differ read" \
-    "otherwise (in $work/differences), exit status $status"
+    "otherwise (in $work/differences); $plain read by the plain pass and the full one alike," \
+    "exit status $status"
 if [ "$status" -ne 0 ]; then
     tail -n 80 "$log"
     echo "strip_fuzz: replay a failing input with $work/strip_fuzz FILE; shrink it with" \

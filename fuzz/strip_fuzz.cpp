@@ -88,6 +88,7 @@ struct Figures {
     unsigned long long trigraphCompared = 0;
     unsigned long long trigraphDiffer = 0;
     unsigned long long trigraphExcluded = 0;
+    unsigned long long plainCompared = 0;
 } g_figures;
 
 // libFuzzer ends a timed run with exit(), so the figures come out at the end.
@@ -98,10 +99,10 @@ void PrintFigures() {
         "CRs among LFs, %llu unchanged by the transform, %llu holding a NUL and so no source, %llu left "
         "out as listed exclusions, %llu "
         "UTF-16 checks; %llu compared again with trigraphs read, %llu of them read otherwise, %llu "
-        "left out of that as listed\n",
+        "left out of that as listed; %llu read by the plain pass and the full one alike\n",
         g_figures.compared, g_figures.differ, g_figures.loneCRCompared, g_figures.unchanged,
         g_figures.noSource, g_figures.excluded, g_figures.utf16, g_figures.trigraphCompared,
-        g_figures.trigraphDiffer, g_figures.trigraphExcluded);
+        g_figures.trigraphDiffer, g_figures.trigraphExcluded, g_figures.plainCompared);
 }
 
 // The judge of the compilers' default modes, or the one that reads ??/ as a backslash.
@@ -271,11 +272,27 @@ std::string StructuredText(const uint8_t* data, size_t size, int lineEndStyle) {
 }
 
 int Strip(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
-          const LeadByteTable* leadBytes) {
-    const int result = StripCommentsCore(in, n, out, poll, leadBytes);
+          const LeadByteTable* leadBytes, unsigned rareShapes = kRareShapesUnknown) {
+    const int result = StripCommentsCore(in, n, out, poll, leadBytes, rareShapes);
     if (result < -1 || result > n)
         std::abort();
     return result;
+}
+
+// The shapes that only some compilers read alike, written out byte by byte apart
+// from the transform's vector look, which must find one exactly where this does.
+bool HoldsRareShape(const unsigned char* in, int n) {
+    for (int i = 0; i < n; ++i) {
+        const unsigned char next = i + 1 < n ? in[i + 1] : 0, third = i + 2 < n ? in[i + 2] : 0;
+        if (in[i] == '\r' && next != '\n')
+            return true;
+        if (in[i] == '?' && next == '?' && third != 0 && std::strchr("=/'()!<>-", third))
+            return true;
+        if (in[i] == '\\' &&
+            (next == ' ' || next == '\t' || next == '\v' || next == '\f' || (next == '\n' && third == '\r')))
+            return true;
+    }
+    return false;
 }
 
 bool HasHighBytes(const unsigned char* in, int n) {
@@ -557,6 +574,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (canceled != -1 &&
             (canceled != result || std::memcmp(out.get(), again.get(), static_cast<size_t>(result))))
             Report("a poll changed the result", in.get(), n, out.get(), result, nullptr, nullptr);
+    }
+    // A text without the rare shapes is read by the plain pass; the full one, which
+    // asks every question, must write the same.
+    if (!utf16) {
+        const bool rare = HoldsRareShape(in.get(), n);
+        if (rare != (RareShapesIn(in.get(), n) != 0))
+            Report("the look for rare shapes missed one or saw one that is not there", in.get(), n, out.get(),
+                   result, nullptr, nullptr);
+        if (!rare) {
+            const int full = Strip(in.get(), n, again.get(), none, leadBytes, kEveryRareShape);
+            if (full != result || std::memcmp(out.get(), again.get(), static_cast<size_t>(result)) != 0)
+                Report("the full pass reads a plain text otherwise", in.get(), n, out.get(), result, nullptr,
+                       nullptr);
+            ++g_figures.plainCompared;
+        }
     }
     const bool highBytes = HasHighBytes(in.get(), n);
     // The lead-byte table matters only where bytes of 0x80 and up are.

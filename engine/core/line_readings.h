@@ -18,7 +18,8 @@ public:
 
     // Whether any line of a text of this kind may be read otherwise: not where the
     // text holds none of the shapes that only some compilers read alike.
-    static const bool kMayDiffer = Mode::kLoneCRs || Mode::kTrigraphs || Mode::kBlankSplices || Mode::kLFCRSplices;
+    static const bool kMayDiffer =
+        Mode::kLoneCRs || Mode::kTrigraphs || Mode::kBlankSplices || Mode::kLFCRSplices;
 
     // Whether compilers may read the output's last line otherwise than the pass does:
     // it holds a lone CR, which gcc and clang take for a line end, or a splice that
@@ -66,7 +67,8 @@ private:
     int m_loneCRChecked = 0;
 };
 
-template <class Units, class Mode> inline bool LineReadings<Units, Mode>::LineReadOtherwise(const Text& c, Lines& lines) {
+template <class Units, class Mode>
+inline bool LineReadings<Units, Mode>::LineReadOtherwise(const Text& c, Lines& lines) {
     if (!kMayDiffer)
         return false;
     for (int to = c.OutLength();;) {
@@ -89,7 +91,8 @@ template <class Units, class Mode> inline bool LineReadings<Units, Mode>::LineRe
         const int before = lines.template SpliceStartBefore<kOutput, Reading::kAnyCompiler>(c, k, 0, &blanks);
         if (before == k)
             return Remember(c, false);
-        if (lines.template SpliceStartBefore<kOutput>(c, k, 0, nullptr) != before || (blanks && DirectiveFrom(c, k + 1)))
+        if (lines.template SpliceStartBefore<kOutput>(c, k, 0, nullptr) != before ||
+            (blanks && DirectiveFrom(c, k + 1)))
             return Remember(c, true);
         to = before + 1;
     }
@@ -98,7 +101,8 @@ template <class Units, class Mode> inline bool LineReadings<Units, Mode>::LineRe
 // Whether the output from i on, blanks aside, starts a directive, or may yet: where
 // a splice that ends in blanks joins it to the line before, a compiler that reads
 // no such splice reads a directive there.
-template <class Units, class Mode> inline bool LineReadings<Units, Mode>::DirectiveFrom(const Text& c, int i) const {
+template <class Units, class Mode>
+inline bool LineReadings<Units, Mode>::DirectiveFrom(const Text& c, int i) const {
     const int length = c.OutLength();
     while (i < length && IsBlank(c.Out(i)))
         ++i;
@@ -120,7 +124,8 @@ bool LineReadings<Units, Mode>::CodeAfterLoneCR(const Text& c, Lines& lines, Kee
 }
 
 template <class Units, class Mode>
-bool LineReadings<Units, Mode>::LoneCRsWouldEndLines(const Text& c, Lines& lines, const OutputTail<Units, Mode>& tail) {
+bool LineReadings<Units, Mode>::LoneCRsWouldEndLines(const Text& c, Lines& lines,
+                                                     const OutputTail<Units, Mode>& tail) {
     return Mode::kLoneCRs && c.OutLength() > 0 && !tail.template Holds<kLFStops>(c) && lines.HasLF(c) &&
            tail.template Holds<kCRStops>(c);
 }

@@ -13,18 +13,11 @@ namespace {
 // A rule asks in the pass's reading, or in any compiler's, to see where they part.
 enum class Reading { kPass, kAnyCompiler };
 
-// The shapes of text that only some compilers' readings share, one flag each.
-enum RareShape : unsigned {
-    kLoneCRShape = 1u,    // a CR not followed by LF
-    kTrigraphShape = 2u,  // ?? and one of = / ' ( ) ! < > -
-    kBlankSpliceShape = 4u, // a backslash followed by a blank or a lone CR
-    kLFCRSpliceShape = 8u,  // a backslash followed by LF CR
-};
-
 // What a pass is made for: a text that may hold every rare shape, where each rule
 // asks every question, and a text that holds none, where the questions that only
 // those shapes answer are never asked. Both give the same output on a text of the
-// second kind; a new reading adds its shape here and its question where it is asked.
+// second kind. A new reading adds its shape's flag to pass_types.h and to the look
+// that finds it (source_text.cpp), its constant here, and its question where it is asked.
 struct AnyText {
     static const bool kLoneCRs = true;
     static const bool kTrigraphs = true;

@@ -54,6 +54,91 @@ bool HoldsZeroUnit(const unsigned char* in, int n) {
 }
 #endif
 
+bool IsBlankByte(unsigned char b) {
+    return b == ' ' || b == '\t' || b == '\v' || b == '\f';
+}
+
+bool EndsTrigraph(unsigned char b) {
+    return b == '=' || b == '/' || b == '\'' || b == '(' || b == ')' || b == '!' || b == '<' || b == '>' ||
+           b == '-';
+}
+
+// The rare shape that starts at in[i], where the byte is a CR, a ? or a backslash; 0
+// when none does.
+unsigned ShapeAt(const unsigned char* in, int n, int i) {
+    const unsigned char b = in[i];
+    const unsigned char next = i + 1 < n ? in[i + 1] : 0;
+    if (b == '\r')
+        return next == '\n' ? 0 : kLoneCRShape;
+    if (b == '?')
+        return next == '?' && i + 2 < n && EndsTrigraph(in[i + 2]) ? kTrigraphShape : 0;
+    if (b == '\\') {
+        if (IsBlankByte(next))
+            return kBlankSpliceShape;
+        if (next == '\n' && i + 2 < n && in[i + 2] == '\r')
+            return kLFCRSpliceShape;
+    }
+    return 0;
+}
+
+// What one look finds in in[0..n): with wantZero, whether a NUL byte is there, and
+// the first rare shape before it; without, the first rare shape wherever it stands.
+struct Found {
+    bool zero;
+    unsigned shapes;
+};
+
+Found LookForShapes(const unsigned char* in, int n, bool wantZero) {
+    Found found = {false, 0};
+    int i = 0;
+#ifdef VELLISK_SCAN_SSE2
+    // 32 bytes a step, each with the byte after it, for a CR's LF: in[i + 32] is read.
+    // A CR without its LF, and every ? and backslash, which the bytes after them
+    // decide on, are candidates; most steps have none. (Steps of 64 bytes, or a byte
+    // loop over a step with candidates, were slower on the bench corpus.)
+    const __m128i cr = Broadcast('\r'), lf = Broadcast('\n'), question = Broadcast('?'),
+                  backslash = Broadcast('\\');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 33 <= n; i += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+        const __m128i afterA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
+        const __m128i afterB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 17));
+        const __m128i hitsA =
+            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(afterA, lf), _mm_cmpeq_epi8(a, cr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(a, question), _mm_cmpeq_epi8(a, backslash)));
+        const __m128i hitsB =
+            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(afterB, lf), _mm_cmpeq_epi8(b, cr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, backslash)));
+        const __m128i zeros = wantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), zero) : zero;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hitsA, hitsB), zeros)) == 0)
+            continue;
+        if (_mm_movemask_epi8(zeros) != 0) {
+            found.zero = true;
+            return found;
+        }
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsA)) |
+                        (static_cast<unsigned>(_mm_movemask_epi8(hitsB)) << 16);
+        for (; mask && !found.shapes; mask &= mask - 1)
+            found.shapes = ShapeAt(in, n, i + LowestSetBit(mask));
+        if (found.shapes) {
+            found.zero = wantZero && HoldsZeroByte(in + i, n - i);
+            return found;
+        }
+    }
+#endif
+    for (; i < n && !found.shapes; ++i) {
+        const unsigned char b = in[i];
+        if (b == 0 && wantZero) {
+            found.zero = true;
+            return found;
+        }
+        if (b == '\r' || b == '?' || b == '\\')
+            found.shapes = ShapeAt(in, n, i);
+    }
+    found.zero = wantZero && i < n && HoldsZeroByte(in + i, n - i);
+    return found;
+}
 } // namespace
 
 bool IsSourceText(const unsigned char* in, int n) {
@@ -68,4 +153,22 @@ bool IsSourceText(const unsigned char* in, int n) {
     if (StartsWithUtf16Mark(in, n) && n % 2 == 0)
         return !HoldsZeroUnit(in + 2, n - 2);
     return false;
+}
+
+unsigned RareShapesIn(const unsigned char* in, int n) {
+    return in && n > 0 ? LookForShapes(in, n, false).shapes : 0;
+}
+
+TextLook LookAtText(const unsigned char* in, int n) {
+    if (!in || n <= 0) {
+        const TextLook none = {true, 0};
+        return none;
+    }
+    const Found found = LookForShapes(in, n, true);
+    if (!found.zero) {
+        const TextLook text = {true, found.shapes};
+        return text;
+    }
+    const TextLook other = {IsSourceText(in, n), kRareShapesUnknown};
+    return other;
 }

@@ -1,5 +1,7 @@
 #include "strip_core.h"
 
+#include "source_text.h"
+
 // The pass, a header per rule, each after the headers whose functions it calls.
 #include "engine/core/reading.h"
 #include "engine/core/cursor.h"
@@ -52,12 +54,18 @@ int StripUtf16(const unsigned char* in, int n, unsigned char* out, const CancelP
 } // namespace
 
 VELLISK_ENTRY int StripCommentsCore(const unsigned char* in, int n, unsigned char* out,
-                                    const CancelPoll& poll, const LeadByteTable* leadBytes) {
+                                    const CancelPoll& poll, const LeadByteTable* leadBytes,
+                                    unsigned rareShapes) {
     if (!in || !out || n <= 0)
         return 0;
     if (StartsWithUtf16Mark(in, n))
         return in[0] == 0xFE ? StripUtf16<Utf16Units<true>>(in, n, out, poll)
                              : StripUtf16<Utf16Units<false>>(in, n, out, poll);
+    if (rareShapes == kRareShapesUnknown)
+        rareShapes = RareShapesIn(in, n);
+    // Most texts hold none of the shapes that only some compilers read alike.
+    if (rareShapes == 0)
+        return Scanner<ByteUnits, PlainText>(in, n, out, poll, leadBytes).Run();
     return Scanner<ByteUnits, AnyText>(in, n, out, poll, leadBytes).Run();
 }
 

@@ -19,8 +19,12 @@
 // comments' line feeds decide), or -1 when the poll asked to stop.
 // Reads nothing at or beyond in[n] and allocates nothing. Bytes of out past the
 // result may have been used as scratch.
+// rareShapes is what a look at the text found (LookAtText, RareShapesIn): a text that
+// holds none of them is read without the questions only they answer; the output is
+// the same. With kRareShapesUnknown the pass looks itself; a UTF-16 text is read with
+// every question.
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
-                      const LeadByteTable* leadBytes = nullptr);
+                      const LeadByteTable* leadBytes = nullptr, unsigned rareShapes = kRareShapesUnknown);
 
 // True when in[0..n) starts with a UTF-16 byte-order mark, either way round.
 bool StartsWithUtf16Mark(const unsigned char* in, int n);

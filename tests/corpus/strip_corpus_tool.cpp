@@ -1,6 +1,7 @@
 // Strips a list of files in one process, so that thousands of them cost one Wine
 // start. Each line of the list is "source<TAB>destination"; the destination gets
 // what the engine's transform makes of the source, which must slim to itself again.
+#include "engine/core/source_text.h"
 #include "engine/strip_comments.h"
 
 #include <cstdio>
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
     }
     std::vector<unsigned char> in, out, again;
     char line[8192];
-    int files = 0, failures = 0;
+    int files = 0, failures = 0, plain = 0;
     while (std::fgets(line, sizeof line, list)) {
         line[std::strcspn(line, "\r\n")] = 0;
         char* tab = std::strchr(line, '\t');
@@ -73,6 +74,18 @@ int main(int argc, char** argv) {
             ++failures;
             continue;
         }
+        // A file the plain pass reads, the full one must write alike.
+        if (size && RareShapesIn(in.data(), static_cast<int>(size)) == 0) {
+            again.assign(size + 1, 0);
+            const int full =
+                StripComments(in.data(), static_cast<int>(size), again.data(), nullptr, kEveryRareShape);
+            if (full != n || (n > 0 && std::memcmp(again.data(), out.data(), static_cast<size_t>(n)) != 0)) {
+                std::fprintf(stderr, "strip_corpus_tool: the full pass reads %s otherwise\n", source);
+                ++failures;
+                continue;
+            }
+            ++plain;
+        }
         // A tree dropped a second time meets its slimmed files: they must stay as they are.
         if (n > 0) {
             out[static_cast<size_t>(n)] = 0;
@@ -87,6 +100,8 @@ int main(int argc, char** argv) {
         ++files;
     }
     std::fclose(list);
-    std::printf("strip_corpus_tool: %d files stripped, %d failures\n", files, failures);
+    std::printf("strip_corpus_tool: %d files stripped, %d of them by the plain pass and the full one alike, "
+                "%d failures\n",
+                files, plain, failures);
     return failures ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 // The search for a NUL, in bytes and after a UTF-16 mark in units, against a plain
@@ -46,4 +47,59 @@ TEST(IsSourceText, FindsEveryNulWhereverItStands) {
             }
         }
     }
+}
+
+namespace {
+
+// The shapes byte by byte, apart from the vector look.
+bool HoldsRareShape(const std::string& text) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char next = i + 1 < n ? text[i + 1] : 0, third = i + 2 < n ? text[i + 2] : 0;
+        if ((text[i] == '\r' && next != '\n') ||
+            (text[i] == '?' && next == '?' && third != 0 &&
+             std::string("=/'()!<>-").find(third) != std::string::npos) ||
+            (text[i] == '\\' && (next == ' ' || next == '\t' || next == '\v' || next == '\f')) ||
+            (text[i] == '\\' && next == '\n' && third == '\r'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The look that chooses the pass's mode: each shape and each near miss at every place
+// around the 32-byte steps, in ordinary code (CR LF, ternaries, escapes and splices,
+// candidates that hold no shape), against the same question asked byte by byte; and
+// the look that asks both questions at once agrees with the two asked apart.
+TEST(RareShapesIn, FindsEachShapeWhereverItStandsAndNothingElse) {
+    const char* pieces[] = {
+        "\r",     "\rx",  "?\?=", "?\?/", "?\?'", "?\?-",      "\\ ", "\\\t", "\\\f",   "\\\v",
+        "\\\n\r", "\\\r", "\r\n", "?\?",  "?\?a", "a ? b : c", "\\n", "\\\n", "\\\r\n", "\\\\",
+    };
+    const std::string code = "x = a ? \"\\n\" : b;\r\n#define M \\\r\n";
+    for (const char* piece : pieces) {
+        for (int before = 0; before <= 70; ++before) {
+            std::string head;
+            while (static_cast<int>(head.size()) < before)
+                head += code;
+            head.resize(static_cast<size_t>(before));
+            for (const std::string& after : {std::string(), std::string("\nabc"), code + code}) {
+                const std::string text = head + piece + after;
+                const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+                const int n = static_cast<int>(text.size());
+                const unsigned found = RareShapesIn(bytes, n);
+                EXPECT_EQ(found != 0, HoldsRareShape(text)) << ::testing::PrintToString(text);
+                const TextLook look = LookAtText(bytes, n);
+                EXPECT_TRUE(look.source);
+                EXPECT_EQ(look.rareShapes, found) << ::testing::PrintToString(text);
+            }
+        }
+    }
+    // A NUL: no source, and no shapes the pass could use.
+    const unsigned char nul[] = {'a', 0, '\r'};
+    EXPECT_FALSE(LookAtText(nul, 3).source);
+    EXPECT_FALSE(IsSourceText(nul, 3));
+    // Asked alone, the look for shapes goes on past a NUL.
+    EXPECT_EQ(RareShapesIn(nul, 3), kLoneCRShape);
 }

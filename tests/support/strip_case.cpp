@@ -1,5 +1,6 @@
 #include "tests/support/strip_case.h"
 
+#include "engine/core/source_text.h"
 #include "engine/strip_comments.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,32 @@ StripEntry InAnsiCodePage(CProgressDlg* progress) {
     return {StripEntry::kAnsiCodePage, nullptr, 0, progress};
 }
 
-std::string StripCore(const std::string& text, const LeadByteTable* leadBytes) {
+namespace {
+
+std::string StripCoreAs(const std::string& text, const LeadByteTable* leadBytes, unsigned rareShapes) {
     std::vector<unsigned char> in(text.begin(), text.end());
     in.push_back('/');
     std::vector<unsigned char> out(text.size() + 1, 0xAA);
     const CancelPoll none = {nullptr, nullptr};
-    const int n = StripCommentsCore(in.data(), static_cast<int>(text.size()), out.data(), none, leadBytes);
+    const int n =
+        StripCommentsCore(in.data(), static_cast<int>(text.size()), out.data(), none, leadBytes, rareShapes);
     EXPECT_GE(n, 0);
     EXPECT_LE(n, static_cast<int>(text.size()));
     return std::string(out.begin(), out.begin() + (n > 0 ? n : 0));
+}
+
+} // namespace
+
+std::string StripCore(const std::string& text, const LeadByteTable* leadBytes) {
+    const std::string slimmed = StripCoreAs(text, leadBytes, kRareShapesUnknown);
+    // A text the plain pass may read is read by the full one too, which must agree.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (!StartsWithUtf16Mark(bytes, static_cast<int>(text.size())) &&
+        RareShapesIn(bytes, static_cast<int>(text.size())) == 0) {
+        EXPECT_EQ(StripCoreAs(text, leadBytes, kEveryRareShape), slimmed)
+            << "the full pass reads otherwise: " << ::testing::PrintToString(text);
+    }
+    return slimmed;
 }
 
 namespace {
