@@ -27,7 +27,7 @@ public:
     // A slash in code: a comment opens when an asterisk or a slash follows it, also
     // across line splices, which then go with the comment. False when the poll asked
     // to stop.
-    bool AtSlash();
+    bool CommentOrSlash();
 
 private:
     // Whether a splice that only some compilers read may stand in this text.
@@ -35,10 +35,10 @@ private:
 
     bool SkipBlockComment(int bodyStart, bool unclear);
     bool SkipLineComment(int bodyStart, bool unclear);
-    int NextInLineComment(int from, bool greaterSeen);
-    VELLISK_RARE void CopyComment(int end);
-    VELLISK_RARE void KeepCommentsAfterSplitOpener(int i);
-    VELLISK_RARE bool IsSplitCloser(int j, int bodyStart);
+    int NextInLineComment(int from, bool nameClosed);
+    VELLISK_OUT_OF_LINE void CopyComment(int end);
+    VELLISK_OUT_OF_LINE void KeepCommentsAfterSplitOpener(int i);
+    VELLISK_OUT_OF_LINE bool IsSplitCloser(int j, int bodyStart);
 
     Text& m_c;
     Lines& m_lines;
@@ -48,7 +48,7 @@ private:
     Names& m_names;
 };
 
-template <class Units, class Mode> inline bool Comments<Units, Mode>::AtSlash() {
+template <class Units, class Mode> inline bool Comments<Units, Mode>::CommentOrSlash() {
     Text& c = m_c;
     const int pos = c.InPos();
     bool blanks = false;
@@ -227,9 +227,9 @@ inline bool Comments<Units, Mode>::SkipBlockComment(int bodyStart, bool unclear)
 }
 
 template <class Units, class Mode>
-inline int Comments<Units, Mode>::NextInLineComment(int from, bool greaterSeen) {
+inline int Comments<Units, Mode>::NextInLineComment(int from, bool nameClosed) {
     const bool lead = m_c.LeadBytes() != nullptr;
-    if (greaterSeen)
+    if (nameClosed)
         return lead ? m_c.template Next<kLineCommentLeadStops>(from)
                     : m_c.template Next<kLineCommentStops>(from);
     return lead ? m_c.template Next<kLineCommentGreaterLeadStops>(from)
@@ -248,19 +248,19 @@ inline bool Comments<Units, Mode>::SkipLineComment(int bodyStart, bool unclear) 
     // Right after a line feed no header name is open.
     const bool afterLF = c.OutLength() > 0 && m_lines.IsLineFeed(c.Out(c.OutLength() - 1));
     bool keep = unclear || (!afterLF && m_tail.EndsInBackslash(c, m_lines));
-    // Whether a '>' can no longer end a header name the opener stands in.
-    bool greaterSeen = afterLF && m_tail.LineIsBlankAtOpener(c, m_lines);
+    // Whether no header name the opener stands in can be open: then a '>' ends none.
+    bool nameClosed = afterLF && m_tail.LineIsBlankAtOpener(c, m_lines);
     int lastTrail = -1;
     int j = bodyStart;
     int end = n;
     while (j < n) {
-        const int at = NextInLineComment(j, greaterSeen);
+        const int at = NextInLineComment(j, nameClosed);
         if (at == kCanceled)
             return false;
         if (at == n)
             break;
         if (c.In(at) == '>') {
-            greaterSeen = true;
+            nameClosed = true;
             if (m_names.EndsInName(c, m_lines, m_tail)) {
                 m_names.CopyNameTo(c, at);
                 return true;

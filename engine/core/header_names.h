@@ -27,19 +27,20 @@ public:
         return LineState(c, lines, tail) == kHeaderName;
     }
     // Follows the output's last line up to the output's end.
-    VELLISK_RARE void Follow(const Text& c, Lines& lines);
+    VELLISK_OUT_OF_LINE void Follow(const Text& c, Lines& lines);
 
     // The first '>' from i on on the same line, the input's length when there is
     // none, or kCanceled.
-    VELLISK_RARE int GreaterOnLine(Text& c, Lines& lines, int i);
+    VELLISK_OUT_OF_LINE int GreaterOnLine(Text& c, Lines& lines, int i);
     // A comment opener inside a header name is part of the name, which runs on to
     // the '>' at gt.
-    VELLISK_RARE void CopyNameTo(Text& c, int gt);
+    VELLISK_OUT_OF_LINE void CopyNameTo(Text& c, int gt);
     // What looked like a literal, from its quote at open (its output at openOut) up
     // to `to`, was none where that quote stood in a header name, however it ended
     // (its quote, its line end, the end of the text): the name ran to the stretch's
     // first '>' on the quote's line, and the pass goes on after it.
-    VELLISK_EVERY void EndNameBefore(Text& c, Lines& lines, Tail& tail, int open, int openOut, int to);
+    VELLISK_INLINE_ALWAYS void EndNameBefore(Text& c, Lines& lines, Tail& tail, int open, int openOut,
+                                             int to);
 
     // A comment that stays as it stands up to end, in the input from the cursor: for
     // the compiler a blank, which neither starts nor ends a directive's line. Kept
@@ -76,8 +77,10 @@ private:
     int WordEnd(const Text& c, Lines& lines, int i);
     bool WordIs(const Text& c, Lines& lines, int i, int end, const char* keyword);
     int GreaterOrLineEnd(Text& c, Lines& lines, int i);
-    VELLISK_RARE void EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut, int greater);
-    VELLISK_RARE void EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut, int greater);
+    VELLISK_OUT_OF_LINE void EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut,
+                                           int greater);
+    VELLISK_OUT_OF_LINE void EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut,
+                                              int greater);
     int FirstGreater(const Text& c, int from, int to) const;
 
     State m_state = kStart;

@@ -9,14 +9,14 @@
 // registers on every step.
 // And the few small tests that every comment makes are always made in place.
 #if defined(_MSC_VER)
-#define VELLISK_RARE __declspec(noinline)
-#define VELLISK_EVERY __forceinline
+#define VELLISK_OUT_OF_LINE __declspec(noinline)
+#define VELLISK_INLINE_ALWAYS __forceinline
 #elif defined(__GNUC__)
-#define VELLISK_RARE __attribute__((noinline))
-#define VELLISK_EVERY inline __attribute__((always_inline))
+#define VELLISK_OUT_OF_LINE __attribute__((noinline))
+#define VELLISK_INLINE_ALWAYS inline __attribute__((always_inline))
 #else
-#define VELLISK_RARE
-#define VELLISK_EVERY inline
+#define VELLISK_OUT_OF_LINE
+#define VELLISK_INLINE_ALWAYS inline
 #endif
 
 // The pass's own functions assume the stack alignment that SSE values want, which

@@ -41,7 +41,7 @@ public:
     int LineEndStartBefore(const Text& c, int i, int floor);
 
     // The unit at i is a line end or part of one, in the pass's reading.
-    template <Side kSide = kInput> VELLISK_EVERY bool IsLineEnd(const Text& c, int i);
+    template <Side kSide = kInput> VELLISK_INLINE_ALWAYS bool IsLineEnd(const Text& c, int i);
     // A CR that ends a line only for the compilers that take a lone CR for a line end.
     bool IsLoneCR(const Text& c, int i);
     // The unit at i is a line end, at its CR or its LF, that no splice takes away:

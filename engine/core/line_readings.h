@@ -43,11 +43,12 @@ public:
     // runs on past the line. From there on the readings part on what is comment, so
     // no comment goes.
     // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-    VELLISK_RARE bool CodeAfterLoneCR(const Text& c, Lines& lines, KeepSwitch& keep, int cr);
+    VELLISK_OUT_OF_LINE bool CodeAfterLoneCR(const Text& c, Lines& lines, KeepSwitch& keep, int cr);
     // Gone with the comments, the text's last line feeds would make its lone CRs line
     // ends, and the slimmed text would read otherwise: it stays as it is.
     // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-    VELLISK_RARE bool LoneCRsWouldEndLines(const Text& c, Lines& lines, const OutputTail<Units, Mode>& tail);
+    VELLISK_OUT_OF_LINE bool LoneCRsWouldEndLines(const Text& c, Lines& lines,
+                                                  const OutputTail<Units, Mode>& tail);
 
 private:
     bool DirectiveFrom(const Text& c, int i) const;

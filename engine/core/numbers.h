@@ -27,7 +27,8 @@ template <class Units> inline int UcnEnd(const Cursor<Units>& c, int i) {
 // identifier takes $ and characters beyond ASCII, as the compilers' do.
 // A sign after p or P goes on with a hexadecimal number only, as clang reads it.
 template <class Units, class Mode>
-VELLISK_RARE bool NumberOpenAt(const Cursor<Units>& c, LineEnds<Units, Mode>& lines, int from, int to) {
+VELLISK_OUT_OF_LINE bool NumberOpenAt(const Cursor<Units>& c, LineEnds<Units, Mode>& lines, int from,
+                                      int to) {
     bool number = false;
     bool hex = false;
     unsigned prev = 0;

@@ -28,10 +28,10 @@ public:
     // Removing a comment here would leave a backslash before blanks, or before the
     // line end itself, which would then splice two lines. A ??/ counts: with
     // trigraphs it is a backslash.
-    VELLISK_EVERY bool EndsInBackslash(const Text& c, Lines& lines);
+    VELLISK_INLINE_ALWAYS bool EndsInBackslash(const Text& c, Lines& lines);
     // The output's last line holds nothing but blanks so far, a comment's opener
     // about to come: most comments start their line.
-    VELLISK_EVERY bool LineIsBlankAtOpener(const Text& c, Lines& lines);
+    VELLISK_INLINE_ALWAYS bool LineIsBlankAtOpener(const Text& c, Lines& lines);
     bool LineIsBlank(const Text& c, Lines& lines);
 
 private:
@@ -100,7 +100,7 @@ inline bool OutputTail<Units, Mode>::EndsInBackslash(const Text& c, Lines& lines
     if (Units::kSize == 1) {
         // Most comments follow a few blanks: the last 16 bytes tell at once, but for
         // a slash, which may end a ??/ where trigraphs are read.
-        if (LastNonBlankIsEither(c.OutBytes(), length, '\\', Mode::kTrigraphs ? '/' : '\\') == 0)
+        if (LookAtLastNonBlank(c.OutBytes(), length, '\\', Mode::kTrigraphs ? '/' : '\\') == kLastIsOther)
             return false;
     }
     const int k = LastNonBlank(c);
@@ -125,7 +125,7 @@ template <class Units, class Mode>
 inline bool OutputTail<Units, Mode>::LineIsBlank(const Text& c, Lines& lines) {
     // A comment after code, aligned by a run of blanks or tabs, is told by the last
     // 16 bytes without the walk back over them.
-    if (Units::kSize == 1 && LastNonBlankIsEither(c.OutBytes(), c.OutLength(), '\n', '\r') == 0)
+    if (Units::kSize == 1 && LookAtLastNonBlank(c.OutBytes(), c.OutLength(), '\n', '\r') == kLastIsOther)
         return false;
     const int k = LastNonBlank(c);
     return k < 0 || (lines.template IsLineEnd<kOutput>(c, k) &&

@@ -79,9 +79,9 @@ template <class Units> inline bool RawDelimiterAt(const Cursor<Units>& c, int j,
 // Copied unchanged up to )delimiter" or, without one, to the end of the input. False
 // when the poll asked to stop.
 template <class Units, class Mode>
-VELLISK_RARE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
-                                LineReadings<Units, Mode>& readings, NameLine<Units, Mode>& names,
-                                OutputTail<Units, Mode>& tail, int delimiter) {
+VELLISK_OUT_OF_LINE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
+                                       LineReadings<Units, Mode>& readings, NameLine<Units, Mode>& names,
+                                       OutputTail<Units, Mode>& tail, int delimiter) {
     int end = c.InLength();
     for (int j = c.InPos() + delimiter + 2; j < c.InLength(); ++j) {
         j = c.template Next<kRawStringStops>(j);
@@ -111,8 +111,8 @@ VELLISK_RARE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
 // to the next double quote, on any line, for one token, and goes on after it. False
 // when the poll asked to stop.
 template <class Units, class Mode>
-VELLISK_RARE bool CopyToNextQuote(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
-                                  NameLine<Units, Mode>& names, OutputTail<Units, Mode>& tail) {
+VELLISK_OUT_OF_LINE bool CopyToNextQuote(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
+                                         NameLine<Units, Mode>& names, OutputTail<Units, Mode>& tail) {
     const int quote = c.template Next<kQuoteStops>(c.InPos() + 1);
     if (quote == kCanceled)
         return false;

@@ -66,7 +66,7 @@ private:
             m_literal.OpenCharOrSeparator(c, m_lines);
             return true;
         }
-        return Comments<Units, Mode>(c, m_lines, m_tail, m_keep, m_readings, m_names).AtSlash();
+        return Comments<Units, Mode>(c, m_lines, m_tail, m_keep, m_readings, m_names).CommentOrSlash();
     }
 
     Cursor<Units> m_cursor;

@@ -160,27 +160,28 @@ inline unsigned int NonBlanks(__m128i v) {
 }
 #endif
 
-// Whether the last byte of in[to - 16, to) that is no blank (space, tab, vertical
-// tab, form feed) is x or y: 1 or 0, or -1 when the 16 bytes do not tell (all
-// blanks, or fewer than 16 bytes). Disjoint masks of those two and of the other
-// non-blanks: one of the two is last exactly when its mask is the greater number.
-inline int LastNonBlankIsEither(const unsigned char* in, int to, unsigned char x, unsigned char y) {
+// What the last byte of in[to - 16, to) that is no blank (space, tab, vertical tab,
+// form feed) is: x or y, another, or not told by the 16 bytes (all blanks, or fewer
+// than 16 bytes). Disjoint masks of those two and of the other non-blanks: one of the
+// two is last exactly when its mask is the greater number.
+enum LastNonBlank { kLastIsOther, kLastIsEither, kLastNotTold };
+inline LastNonBlank LookAtLastNonBlank(const unsigned char* in, int to, unsigned char x, unsigned char y) {
 #ifdef VELLISK_SCAN_SSE2
     if (to < 16)
-        return -1;
+        return kLastNotTold;
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + to - 16));
     const unsigned int other = NonBlanks(v);
     if (other == 0)
-        return -1;
+        return kLastNotTold;
     const unsigned int hit = static_cast<unsigned int>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, Broadcast(x)), _mm_cmpeq_epi8(v, Broadcast(y)))));
-    return hit > (other & ~hit) ? 1 : 0;
+    return hit > (other & ~hit) ? kLastIsEither : kLastIsOther;
 #else
     (void)in;
     (void)to;
     (void)x;
     (void)y;
-    return -1;
+    return kLastNotTold;
 #endif
 }
 

@@ -11,6 +11,13 @@
 
 namespace {
 
+// What LookAtLastNonBlank must say where the last non-blank of the 16 bytes is at k.
+LastNonBlank Told(bool told, const unsigned char* in, int k, unsigned char x, unsigned char y) {
+    if (!told)
+        return kLastNotTold;
+    return in[k] == x || in[k] == y ? kLastIsEither : kLastIsOther;
+}
+
 // Letters, with one of the stops at about one place in density, so that hits come
 // dense or rare.
 std::vector<unsigned char> RandomText(std::mt19937& rng, int density, const std::string& stops) {
@@ -145,11 +152,9 @@ TEST(StripScan, TheFixedSetAndBackwardSearchesFindWhatByteLoopsFind) {
             while (k >= 0 && k >= to - 16 && IsBlankByte(in[k]))
                 --k;
             const bool told = to >= 16 && k >= to - 16;
-            ASSERT_EQ(LastNonBlankIsEither(in, to, '\\', '\\'), told ? in[k] == '\\' : -1) << "to " << to;
-            ASSERT_EQ(LastNonBlankIsEither(in, to, '\\', '/'), told ? in[k] == '\\' || in[k] == '/' : -1)
-                << "to " << to;
-            ASSERT_EQ(LastNonBlankIsEither(in, to, '\n', '\r'), told ? in[k] == '\n' || in[k] == '\r' : -1)
-                << "to " << to;
+            ASSERT_EQ(LookAtLastNonBlank(in, to, '\\', '\\'), Told(told, in, k, '\\', '\\')) << "to " << to;
+            ASSERT_EQ(LookAtLastNonBlank(in, to, '\\', '/'), Told(told, in, k, '\\', '/')) << "to " << to;
+            ASSERT_EQ(LookAtLastNonBlank(in, to, '\n', '\r'), Told(told, in, k, '\n', '\r')) << "to " << to;
             int line = to - 1;
             while (line >= 0 && line >= to - 16 && in[line] != '\r' && in[line] != '\n')
                 --line;
