@@ -1,6 +1,7 @@
 // The pass as an earlier commit had it (VELLISK_BASELINE_CORE names that commit's
-// engine/strip_core.cpp), inside a namespace of its own: its inline helpers share
-// names with the current pass's, and the linker would otherwise keep one body for both.
+// strip_core.cpp, in engine/ or engine/core/), inside a namespace of its own: its
+// inline helpers share names with the current pass's, and the linker would otherwise
+// keep one body for both.
 // Nothing else is in this file, so that the compiler builds the pass as its own
 // commit's build did: a caller of it here changed how its loop was compiled.
 

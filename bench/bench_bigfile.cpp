@@ -1,9 +1,13 @@
 // One 100 MiB file slimmed by the real SlimFile with a progress window: its time, its
-// phases and the peak working set after it; a bare read and rewrite of the same file,
-// in the same process, for what the file system alone takes; then cancels posted to the window's Cancel
+// phases and the peak working set after it; then cancels posted to the window's Cancel
 // button at points spread over its read and strip, and how long SlimFile took to give up.
+// With "bare", a bare read and rewrite of the same file alone, for what the file system
+// takes: in a process of its own, so that it reads into pages of the input buffer as
+// untouched as those SlimFile meets (after SlimFile they would already be in the
+// working set, and the first touch is most of SlimFile's time on this file).
 //
 // bench_bigfile.exe PRISTINE WORK CANCELS   (WORK is overwritten from PRISTINE)
+// bench_bigfile.exe PRISTINE WORK bare
 #include "bench_util.h"
 
 #include "engine/slim_buffers.h"
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -81,18 +86,27 @@ double TimeBareRewrite(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        fprintf(stderr, "usage: bench_bigfile PRISTINE WORK CANCELS\n");
+        fprintf(stderr, "usage: bench_bigfile PRISTINE WORK CANCELS|bare\n");
         return 2;
     }
     const char* pristine = argv[1];
     const char* work = argv[2];
+    if (strcmp(argv[3], "bare") == 0) {
+        if (!CopyFileA(pristine, work, FALSE))
+            return 1;
+        const double bare = TimeBareRewrite(work);
+        if (bare < 0)
+            return 1;
+        printf("big_bare_s=%.3f\n", bare);
+        return 0;
+    }
     const int cancels = atoi(argv[3]);
 
     BenchOptions options;
     CSlimEngine engine;
     engine.m_hChkKeepTime = options.KeepTime();
     engine.m_hChkSubFolder = options.SubFolders();
-    size_t peakAtStart = 0;
+    size_t atStart = 0, peakAtStart = 0;
     if (!CopyFileA(pristine, work, FALSE))
         return 1;
     double whole = 0;
@@ -100,7 +114,9 @@ int main(int argc, char** argv) {
         CProgressDlg progress;
         BenchProgress window(&progress);
         progress.SetRange(0, 1);
-        // What the process holds with its windows up, before the file is read.
+        // What the process holds with its windows up, before the file is read: the
+        // file's own share of the peak is what it adds to this.
+        atStart = WorkingSet();
         peakAtStart = PeakWorkingSet();
         const double t0 = Now();
         const int result = engine.SlimFile(work, &progress);
@@ -111,8 +127,8 @@ int main(int argc, char** argv) {
         }
     }
     const size_t peakAfter = PeakWorkingSet();
-    printf("big_slim_s=%.3f peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", whole, Mebibytes(peakAtStart),
-           Mebibytes(peakAfter));
+    printf("big_slim_s=%.3f ws_start_mib=%.1f peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", whole,
+           Mebibytes(atStart), Mebibytes(peakAtStart), Mebibytes(peakAfter));
 
     // The phases of that file: a cancel can only stop it before its rewrite begins.
     const double read = TimeRead(pristine);
@@ -125,12 +141,8 @@ int main(int argc, char** argv) {
         strip = Now() - t0;
     }
     printf("big_read_s=%.3f big_strip_s=%.3f big_rewrite_s=%.3f\n", read, strip, whole - read - strip);
-    if (read < 0 || !CopyFileA(pristine, work, FALSE))
+    if (read < 0)
         return 1;
-    const double bare = TimeBareRewrite(work);
-    if (bare < 0)
-        return 1;
-    printf("big_bare_s=%.3f\n", bare);
 
     // Cancels posted at points spread over the read and the strip.
     std::vector<double> latencies;

@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
     engine.m_hChkSubFolder = options.SubFolders();
     CProgressDlg progress;
     BenchProgress window(&progress);
-    // What the process holds with its windows up, before any file is read.
+    // What the process holds with its windows up, before any file is read: the tree's
+    // own share of the peak is what it adds to this.
+    const size_t atStart = WorkingSet();
     const size_t peakAtStart = PeakWorkingSet();
 
     const double b0 = Now();
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
            targets / (s1 - s0));
     if (argc > 2 && strcmp(argv[2], "breakdown") == 0)
         Breakdown(engine, progress, paths, b1 - b0);
-    printf("peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", Mebibytes(peakAtStart), Mebibytes(PeakWorkingSet()));
+    printf("ws_start_mib=%.1f peak_ws_start_mib=%.1f peak_ws_mib=%.1f\n", Mebibytes(atStart),
+           Mebibytes(peakAtStart), Mebibytes(PeakWorkingSet()));
     return result == 0 && bare == targets ? 0 : 1;
 }

@@ -29,12 +29,24 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-size_t PeakWorkingSet() {
+namespace {
+
+PROCESS_MEMORY_COUNTERS MemoryCounters() {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        return 0;
-    return counters.PeakWorkingSetSize;
+        return PROCESS_MEMORY_COUNTERS{};
+    return counters;
+}
+
+} // namespace
+
+size_t WorkingSet() {
+    return MemoryCounters().WorkingSetSize;
+}
+
+size_t PeakWorkingSet() {
+    return MemoryCounters().PeakWorkingSetSize;
 }
 
 double Mebibytes(size_t bytes) {

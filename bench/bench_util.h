@@ -9,7 +9,8 @@ class CProgressDlg;
 // Seconds from the performance counter.
 double Now();
 double Median(std::vector<double> values);
-// The process's peak working set so far, in bytes.
+// The process's working set now and its peak so far, in bytes.
+size_t WorkingSet();
 size_t PeakWorkingSet();
 double Mebibytes(size_t bytes);
 
