@@ -1,7 +1,9 @@
 // Throughput of StripComments over a corpus, next to memcpy of the same bytes in
 // the same process. Each file is stripped by its own call, as SlimFile does, with
-// the batch's real progress record and a progress window up. Then the same files
-// as UTF-16, through the pass's 16-bit units.
+// the batch's real progress record and a progress window up, and with the verdict of
+// the look SlimFile makes of each file first; that look is timed apart, and so is the
+// NUL look alone, which is all SlimFile asked before the pass took a verdict. Then
+// the same files as UTF-16, through the pass's 16-bit units.
 //
 // bench_transform.exe PACK INDEX COLUMN RUNS
 //   PACK    the corpus files one after another
@@ -10,6 +12,7 @@
 #include "bench_util.h"
 
 #include "engine/strip_comments.h"
+#include "engine/core/source_text.h"
 #include "engine/core/strip_core.h"
 #include "progress/progress_dlg.h"
 
@@ -64,14 +67,21 @@ int main(int argc, char** argv) {
     // the same record (what the code-page set-up of each call costs is the
     // difference), and memcpy of the whole buffer.
     const CancelPoll poll = {&PollProgressRecord, &progress};
-    std::vector<double> strip, core, copy, utf16;
+    std::vector<unsigned> verdicts(sizes.size());
+    size_t plain = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        verdicts[i] = LookAtText(in + offsets[i], static_cast<int>(sizes[i])).rareShapes;
+        plain += verdicts[i] == 0;
+    }
+    std::vector<double> strip, core, copy, utf16, look, nul, full;
+    unsigned sink = 0;
     long long written = 0;
     for (int r = 0; r <= runs; ++r) {
         const double t0 = Now();
         written = 0;
         for (size_t i = 0; i < sizes.size(); ++i) {
-            const int n =
-                StripComments(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i], &progress);
+            const int n = StripComments(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i],
+                                        &progress, verdicts[i]);
             if (n < 0) {
                 fprintf(stderr, "bench_transform: canceled\n");
                 return 1;
@@ -80,7 +90,8 @@ int main(int argc, char** argv) {
         }
         const double t1 = Now();
         for (size_t i = 0; i < sizes.size(); ++i)
-            StripCommentsCore(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i], poll);
+            StripCommentsCore(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i], poll, nullptr,
+                              verdicts[i]);
         const double t2 = Now();
         memcpy(out, in, span);
         const double t3 = Now();
@@ -88,12 +99,26 @@ int main(int argc, char** argv) {
             StripCommentsCore(in16 + offsets16[i], static_cast<int>(2 + 2 * sizes[i]), out16 + offsets16[i],
                               poll);
         const double t4 = Now();
+        for (size_t i = 0; i < sizes.size(); ++i)
+            sink += LookAtText(in + offsets[i], static_cast<int>(sizes[i])).rareShapes;
+        const double t5 = Now();
+        for (size_t i = 0; i < sizes.size(); ++i)
+            sink += IsSourceText(in + offsets[i], static_cast<int>(sizes[i]));
+        const double t6 = Now();
+        // Every question asked of every file, as before the plain mode.
+        for (size_t i = 0; i < sizes.size(); ++i)
+            StripComments(in + offsets[i], static_cast<int>(sizes[i]), out + offsets[i], &progress,
+                          kEveryRareShape);
+        const double t7 = Now();
         // The first round only warms the caches and the window.
         if (r > 0) {
             strip.push_back(t1 - t0);
             core.push_back(t2 - t1);
             copy.push_back(t3 - t2);
             utf16.push_back(t4 - t3);
+            look.push_back(t5 - t4);
+            nul.push_back(t6 - t5);
+            full.push_back(t7 - t6);
         }
     }
 
@@ -104,6 +129,11 @@ int main(int argc, char** argv) {
     printf("core_mbps=%.1f\n", mb / Median(core));
     printf("memcpy_mbps=%.1f\n", static_cast<double>(span) / 1e6 / Median(copy));
     printf("utf16_mbps=%.1f\n", static_cast<double>(span16) / 1e6 / Median(utf16));
+    printf("look_mbps=%.1f\n", mb / Median(look));
+    printf("nul_look_mbps=%.1f\n", mb / Median(nul));
+    printf("strip_full_mbps=%.1f\n", mb / Median(full));
+    printf("plain_files=%u\n", static_cast<unsigned>(plain));
+    printf("look_sink=%u\n", sink);
     printf("strip_runs_s=");
     for (double t : strip)
         printf("%.4f ", t);

@@ -8,6 +8,9 @@
 //   INDEX   one line per file: LF size, CR LF size, path
 //   COLUMN  0 when PACK holds the LF sizes, 1 for CR LF
 #include VELLISK_PASS_HEADER
+#ifdef VELLISK_LOOK_HEADER
+#include VELLISK_LOOK_HEADER
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +56,19 @@ int main(int argc, char** argv) {
     // Each file's output at its own place, as in bench_transform.
     const CancelPoll poll = {&NeverCanceled, nullptr};
     long long written = 0;
+    // Files the plain pass reads; -1 for a pass that has but one.
+    long long plain = -1;
     size_t at = 0;
     for (size_t s : sizes) {
+#ifdef VELLISK_LOOK_HEADER
+        // The verdict of the look SlimFile makes anyway, handed over as it hands it.
+        const TextLook look = LookAtText(in.data() + at, static_cast<int>(s));
+        plain += plain < 0 ? 1 + (look.rareShapes == 0) : (look.rareShapes == 0);
+        const int n = StripCommentsCore(in.data() + at, static_cast<int>(s), out.data() + at, poll, nullptr,
+                                        look.rareShapes);
+#else
         const int n = StripCommentsCore(in.data() + at, static_cast<int>(s), out.data() + at, poll);
+#endif
         if (n < 0) {
             fprintf(stderr, "count_driver: the pass stopped\n");
             return 1;
@@ -63,6 +76,6 @@ int main(int argc, char** argv) {
         written += n;
         at += s;
     }
-    printf("files=%zu bytes=%zu out=%lld\n", sizes.size(), total, written);
+    printf("files=%zu bytes=%zu out=%lld plain=%lld\n", sizes.size(), total, written, plain);
     return 0;
 }

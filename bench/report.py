@@ -96,6 +96,22 @@ def main():
         row('`StripCommentsCore` alone MB/s', *both(lambda v: num(t[v], 'core_mbps')),
             'the pure pass, same poll; the gap is the per-call code-page set-up')
     row('`memcpy` MB/s, same buffer, same process', *both(lambda v: num(t[v], 'memcpy_mbps')))
+    if 'look_mbps' in t['lf']:
+        row('`LookAtText` MB/s', *both(lambda v: num(t[v], 'look_mbps')),
+            'the look SlimFile makes of each file (a NUL, and the rare shapes whose verdict the rows above '
+            'are given); files the plain pass reads: ' + ' / '.join(t[v]['plain_files'] for v in ('lf', 'crlf')))
+        row('`IsSourceText` MB/s', *both(lambda v: num(t[v], 'nul_look_mbps')),
+            'the NUL look alone, all that SlimFile asked before the pass took a verdict')
+
+        row('`StripComments` with every question MB/s', *both(lambda v: num(t[v], 'strip_full_mbps')),
+            'the full pass on every file, as before the plain mode')
+
+        def slim_path(v, look, strip):
+            return 1 / (1 / num(t[v], look) + 1 / num(t[v], strip))
+        row('the look and `StripComments` together MB/s',
+            *both(lambda v: slim_path(v, 'look_mbps', 'strip_mbps')),
+            'what SlimFile does with the bytes it read; the NUL look and the full pass, as before: ' +
+            ' / '.join(f"{slim_path(v, 'nul_look_mbps', 'strip_full_mbps'):,.1f}" for v in ('lf', 'crlf')))
     c = {v: values(os.path.join(results, f'compare-{v}.txt')) for v in ('lf', 'crlf')
          if os.path.exists(os.path.join(results, f'compare-{v}.txt'))}
     if len(c) == 2:
@@ -120,7 +136,12 @@ def main():
         now = n['now_commit'] + ('' if changed == 'none' else f' with engine/ changed ({changed})')
         row('`StripCommentsCore` instructions a byte', *per_byte('now'),
             f'{now}; callgrind, collection on the pass alone, native x86-64 build (clang++ -O2 -msse2), '
-            f'each file by its own call (bench/instructions); {totals("now")} million in all')
+            f'each file by its own call (bench/instructions), given the verdict of the look SlimFile '
+            f'makes where the pass takes one; {totals("now")} million in all')
+        if 'now_lf_look_instructions' in n:
+            row('`LookAtText` instructions a byte', *both(lambda v: float(n[f'now_{v}_look_per_byte']), '{:.3f}'),
+                'the look SlimFile makes of every file (a NUL, the rare shapes), counted apart; files the plain '
+                'pass reads: ' + ' / '.join(n[f'now_{v}_plain'] for v in ('lf', 'crlf')))
         if 'baseline_commit' in n:
             base = n['baseline_commit']
             row(f'`StripCommentsCore` at {base} instructions a byte', *per_byte('baseline'),
