@@ -23,7 +23,8 @@ mkdir -p "$work/found" "$work/crashes"
 clang -std=c11 -O1 -g -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root" -I"$llvm/include" \
     -c "$root/tests/support/clang_tokens.c" -o "$work/clang_tokens.o"
 clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -I"$root" \
-    "$here/strip_fuzz.cpp" "$root/engine/core/strip_core.cpp" "$root/engine/core/source_text.cpp" "$work/clang_tokens.o" \
+    "$here/strip_fuzz.cpp" "$root/engine/core/strip_core.cpp" "$root/engine/core/source_text.cpp" \
+    "$root/engine/core/encoding.cpp" "$work/clang_tokens.o" \
     -L"$llvm/lib" -lclang -Wl,-rpath,"$llvm/lib" -o "$work/strip_fuzz"
 
 mode=${3:-count}

@@ -93,7 +93,7 @@ template <class Units, class Mode> void Comments<Units, Mode>::CopyComment(int e
 // the opener opens a comment only for the compilers that end a line at that CR or
 // read trigraphs. From there on they and the others part on what is comment and
 // what is code, so no comment after it goes.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
 template <class Units, class Mode> void Comments<Units, Mode>::KeepCommentsAfterSplitOpener(int i) {
     const unsigned d = m_c.InOrZero(m_lines.template SkipSplices<Reading::kAnyCompiler>(m_c, i, nullptr));
     if (d == kStar || d == kSlash)
@@ -103,7 +103,7 @@ template <class Units, class Mode> void Comments<Units, Mode>::KeepCommentsAfter
 // The slash at j, after a line end, closes the comment only for the compilers that
 // end a line at a lone CR or read trigraphs: the comment stays, and from there on
 // they and the others part on what is comment, so no comment after it goes.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
 template <class Units, class Mode> bool Comments<Units, Mode>::IsSplitCloser(int j, int bodyStart) {
     int k = j - 1;
     for (int before;
@@ -118,7 +118,7 @@ template <class Units, class Mode> bool Comments<Units, Mode>::IsSplitCloser(int
 
 // The comment's body starts at bodyStart, after an opener that may be split.
 // One whose opener or closer the compilers read differently stays as it is.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
 template <class Units, class Mode>
 inline bool Comments<Units, Mode>::SkipBlockComment(int bodyStart, bool unclear) {
     Text& c = m_c;
@@ -240,7 +240,7 @@ inline int Comments<Units, Mode>::NextInLineComment(int from, bool nameClosed) {
 // splices the next line into the comment, as the compiler's first phase does.
 // The comment stays as it stands where the compilers would read it differently,
 // and where its removal would leave a backslash to splice its line end.
-// Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
 template <class Units, class Mode>
 inline bool Comments<Units, Mode>::SkipLineComment(int bodyStart, bool unclear) {
     Text& c = m_c;

@@ -29,7 +29,7 @@ public:
     // literal or a splice ends there; after such a splice the line goes on for some,
     // a directive's perhaps, and starts a directive for others. So no comment on such
     // a line goes. A text without those shapes is read alike by all.
-    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+    // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
     bool LineReadOtherwise(const Text& c, Lines& lines);
     // A kept comment or a raw string was just copied, and the output's line read as
     // `answer` before it: its line ends end no line, and the line goes on after it.
@@ -42,11 +42,11 @@ public:
     // compilers that take that CR for a line end read it as code, which may open what
     // runs on past the line. From there on the readings part on what is comment, so
     // no comment goes.
-    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+    // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
     VELLISK_OUT_OF_LINE bool CodeAfterLoneCR(const Text& c, Lines& lines, KeepSwitch& keep, int cr);
     // Gone with the comments, the text's last line feeds would make its lone CRs line
     // ends, and the slimmed text would read otherwise: it stays as it is.
-    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
+    // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
     VELLISK_OUT_OF_LINE bool LoneCRsWouldEndLines(const Text& c, Lines& lines,
                                                   const OutputTail<Units, Mode>& tail);
 

@@ -1,6 +1,6 @@
 #include "source_text.h"
 
-#include "strip_core.h"
+#include "encoding.h"
 #include "strip_scan.h"
 
 #include <cstring>

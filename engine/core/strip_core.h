@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/encoding.h"
 #include "engine/core/pass_types.h"
 
 // The comment-removing transform on plain bytes. It has no platform dependency,
@@ -25,10 +26,3 @@
 // every question.
 int StripCommentsCore(const unsigned char* in, int n, unsigned char* out, const CancelPoll& poll,
                       const LeadByteTable* leadBytes = nullptr, unsigned rareShapes = kRareShapesUnknown);
-
-// True when in[0..n) starts with a UTF-16 byte-order mark, either way round.
-bool StartsWithUtf16Mark(const unsigned char* in, int n);
-
-// True when in[0..n) is well-formed UTF-8 (pure ASCII included): shortest forms
-// only, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const unsigned char* in, int n);

@@ -1,0 +1,10 @@
+#pragma once
+
+// What a text's bytes are as a whole, before the pass reads them.
+
+// True when in[0..n) starts with a UTF-16 byte-order mark, either way round.
+bool StartsWithUtf16Mark(const unsigned char* in, int n);
+
+// True when in[0..n) is well-formed UTF-8 (pure ASCII included): shortest forms
+// only, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const unsigned char* in, int n);
