@@ -77,6 +77,8 @@ TEST(StripHeaderNames, SplicesAndCommentsAroundANameAsTheCompilerReadsThem) {
     const StripCase cases[] = {
         // A splice inside a directive's name.
         {"#inc\\\nlude <a//b.h>\n", "#inc\\\nlude <a//b.h>\n"},
+        // And one between the directive's name and the '<'.
+        {"#include \\\n<a//b.h>\n", "#include \\\n<a//b.h>\n"},
         // A comment that stays is a blank to the line it stands on.
         {"/\\ \n**/#include <a//b.h>\n", "/\\ \n**/#include <a//b.h>\n"},
         // Gone, a comment over lines inside a '<' would join it to the '>' after it.
