@@ -49,6 +49,11 @@ TEST(StripBlank, ABlankTakesTheCommentsPlaceWhereTokensWouldJoin) {
         {"a+/**//**/+b x/**//**/y\n", "a+ +b x y\n"},
     };
     ExpectRows(cases, kLFAndCRLF);
+    // In old Mac text a backslash and a CR splice too, and carry the join as well.
+    const StripCase oldMac[] = {
+        {"a\\\r/**/b", "a\\\r b"},
+    };
+    ExpectRows(oldMac);
 }
 
 // The preprocessor sees a blank where no tokens join: a macro whose name a comment

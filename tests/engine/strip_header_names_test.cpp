@@ -74,6 +74,8 @@ TEST(StripHeaderNames, SplicesAndCommentsAroundANameAsTheCompilerReadsThem) {
     const StripCase cases[] = {
         // A splice inside a directive's name.
         {"#inc\\\nlude <a//b.h>\n", kUnchanged},
+        // And one between the directive's name and the '<'.
+        {"#include \\\n<a//b.h>\n", kUnchanged},
         // A comment that stays is a blank to the line it stands on.
         {"/\\ \n**/#include <a//b.h>\n", kUnchanged},
         // Gone, a comment over lines inside a '<' would join it to the '>' after it.

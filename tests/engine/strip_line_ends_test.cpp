@@ -1,6 +1,7 @@
 // Line ends of every platform, lone CRs, and the line splices that join lines
 // before the compiler reads a comment: inside line comments, inside a comment's
 // delimiters, and where compilers read a splice differently.
+#include "tests/support/shift_jis.h"
 #include "tests/support/strip_case.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,8 @@ TEST(StripLineEnds, SplicesInsideCommentDelimitersMakeDelimiters) {
         {"/* c *\\\n/y\n", "y\n"},
         {"/\\\n* see http://x */ int y;\n", " int y;\n"},
         {"/\\\n\\\n* c *\\\n\\\n/z\n", "z\n"},
+        // The closer's asterisk may be the body's first character.
+        {"/**\\\n/x\n", "x\n"},
         // The splices outside a removed comment stay.
         {"a\\\n/* c */\\\nb\n", "a\\\n \\\nb\n"},
         // No asterisk of the opener closes it, across a splice either.
@@ -167,6 +170,8 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         // At a line end after a comment's text, blanks or none between.
         {"int a; // why?\?/\nint b;\nint c;\n", kUnchanged},
         {"int a; // why?\?/ \nint b; // x\nint c;\n", kUnchanged},
+        // Or right after the opener.
+        {"//?\?/\nx\n", kUnchanged},
         // Inside a comment's closer, and its opener.
         {"int a; /* x *?\?/\n/ int b; /* y */\n", kUnchanged},
         {"/?\?/\n* c\n /* d */ e */ f\n", kUnchanged},
@@ -175,6 +180,11 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         {"c = '?\?/'' /* c */ x;\n", kUnchanged},
         {"s = \"a?\?/\\\" /* c\" x /* d */ y\n", kUnchanged},
         {"\"a?\?/\n // c\" x\n", kUnchanged},
+        // A literal that starts the text.
+        {"\"?\?/\" // c\n", kUnchanged},
+        // A blank before the line end: for them the literal runs on to the next line's
+        // quote, and the /* after it opens a comment that the third line's first */ closes.
+        {"\"?\?/ \n\"/*\n/**/*/\n", kUnchanged},
         // A slash that ends a ??/ and opens a comment; a line that a ??/ splice joins.
         {".?\?//*c */ x /* d */\n", kUnchanged},
         {"-a?\?/ \n/**/-\n", kUnchanged},
@@ -193,6 +203,20 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         {"/* ?\?/ */ x // ?\?/ y\ns = \"?\?/n\"; // c\n", " x \ns = \"?\?/n\"; \n"},
     };
     ExpectRows(cases, kLFAndCRLF);
+}
+
+// In a double-byte code page a backslash may be a character's second byte, which
+// splices nothing; the look back from a backslash tells by the bytes before it that
+// may open a character.
+TEST(StripLineEnds, UnderShiftJisOnlyABackslashOfItsOwnSplices) {
+    const StripCase cases[] = {
+        // After ャ (0x83 0x83) a backslash of its own: gone, the comment would leave it
+        // to splice the line end.
+        {"\x83\x83\\/**/\nx\n", kUnchanged},
+        // ソ (0x83 0x5C) and a blank before the line end: the comment ends there.
+        {"//\x83\\ \nx\n", "\nx\n"},
+    };
+    ExpectRows(cases, Core(&ShiftJisLeadBytes()));
 }
 
 // clang takes LF CR after a backslash for one line end, where others end the splice at

@@ -15,6 +15,8 @@ TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
         {"s = R\"--(\r\n\\\r\n)-\" )--\"; // c\r\n", "s = R\"--(\r\n\\\r\n)-\" )--\"; \r\n"},
         {"(R\"(a)\")// c\n", "(R\"(a)\")\n"},
         {"R\"1234567890123456(\")1234567890123456\" // c\n", "R\"1234567890123456(\")1234567890123456\" \n"},
+        // An empty body: the ) right after the ( ends it.
+        {"R\"()\" // c\n", "R\"()\" \n"},
         // The prefix must start a token, else the quote opens an ordinary string.
         {"xR\"(\" // c\n", "xR\"(\" \n"},
         {"FOOR\"(\" // c\n", "FOOR\"(\" \n"},
@@ -25,6 +27,8 @@ TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
         {"R\"a b(x)a b\" // c\n", "R\"a b(x)a b\" \n"},
         {"R\"12345678901234567(\"//\n", "R\"12345678901234567(\"\n"},
         {"R\"a)b(x)a)b\" // c\n", "R\"a)b(x)a)b\" \n"},
+        // A blank first: no raw string, whose )" would be needed to end it.
+        {"R\" ()\" // c\n", "R\" ()\" \n"},
         // Without its end a raw string runs to the end of the input.
         {"R\"(a // b\n/* c */", kUnchanged},
         {"R\"x(a)\" // c", kUnchanged},
@@ -43,6 +47,8 @@ TEST(StripRawStrings, APrefixStartsARawStringWhereTheCompilerReadsOne) {
         // belongs to the number.
         {"\"a\"R\"( \" )\" // c\n", "\"a\"R\"( \" )\" \n"},
         {"'a'R\"( ' )\" // c\n", "'a'R\"( ' )\" \n"},
+        // Its body holds what would be a comment between two strings.
+        {"'a'R\"(\"/**/\")\"\n", kUnchanged},
         {"1'R\"( \" )\" // c\n", kUnchanged},
         {"1.1.R\"( \" )\" // c\n", kUnchanged},
         {"a.R\"( \" )\" // c\n", "a.R\"( \" )\" \n"},
