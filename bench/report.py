@@ -116,7 +116,7 @@ def main():
          if os.path.exists(os.path.join(results, f'compare-{v}.txt'))}
     if len(c) == 2:
         base = c['lf']['baseline']
-        how = f"the same buffers in one program, the two passes in turn, median of {c['lf']['runs']} runs"
+        how = f"the same buffers in one program, the two passes in turn, median of {c['lf']['runs']} runs, the current one given the look's verdict"
         row(f'`StripCommentsCore` at {base} MB/s', *both(lambda v: num(c[v], 'baseline_mbps')), how)
         row('`StripCommentsCore` now MB/s, same program', *both(lambda v: num(c[v], 'current_mbps')),
             'best of the runs: ' + ' / '.join(f"{num(c[v], 'current_best_mbps'):,.1f} against "

@@ -173,11 +173,9 @@ template <class Units> inline int Cursor<Units>::NextCommentEnd(int from) {
         if (Units::kSize == 1) {
             at = FindCommentEnd(m_in, from, m_nextPoll);
         } else {
-            for (; at < m_nextPoll; ++at) {
-                const unsigned before = In(at - 1);
-                if (In(at) == kSlash && (before == kStar || before == kLF || before == kCR))
+            for (; at < m_nextPoll; ++at)
+                if (In(at) == kSlash && MayCloseAfter(In(at - 1)))
                     break;
-            }
         }
         if (at < m_nextPoll)
             return at;

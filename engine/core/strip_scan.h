@@ -279,6 +279,12 @@ inline int FindLastOfTwo(const unsigned char* in, int from, int to, unsigned cha
     return to - 1;
 }
 
+// A unit before a slash where a comment may end: an asterisk, or a line feed or a
+// carriage return that a splice may end.
+inline bool MayCloseAfter(unsigned u) {
+    return u == '*' || u == '\n' || u == '\r';
+}
+
 #ifdef VELLISK_SCAN_SSE2
 // The lanes of prior, the bytes before slashes, where a comment may end: an asterisk,
 // a line feed or a carriage return.
@@ -322,7 +328,7 @@ inline int FindCommentEnd(const unsigned char* in, int from, int to) {
     }
 #endif
     for (; from < to; ++from)
-        if (in[from] == '/' && (in[from - 1] == '*' || in[from - 1] == '\n' || in[from - 1] == '\r'))
+        if (in[from] == '/' && MayCloseAfter(in[from - 1]))
             break;
     return from;
 }
