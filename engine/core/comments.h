@@ -39,6 +39,7 @@ private:
     VELLISK_OUT_OF_LINE void CopyComment(int end);
     VELLISK_OUT_OF_LINE void KeepCommentsAfterSplitOpener(int i);
     VELLISK_OUT_OF_LINE bool IsSplitCloser(int j, int bodyStart);
+    VELLISK_OUT_OF_LINE bool SplicedForSome(int lineEnd, int bodyStart);
 
     Text& m_c;
     Lines& m_lines;
@@ -116,6 +117,21 @@ template <class Units, class Mode> bool Comments<Units, Mode>::IsSplitCloser(int
     return true;
 }
 
+// The line end at lineEnd, on the opener's line of a comment inside a header name,
+// ends the line for the pass but not where trigraphs are read, or a lone CR ends one:
+// there a '>' on the next line ends the name, and what follows is code, for them. From
+// there on they and the others part on what is comment, so no comment after it goes.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
+template <class Units, class Mode> bool Comments<Units, Mode>::SplicedForSome(int lineEnd, int bodyStart) {
+    const int last = lineEnd + m_lines.LineEndLength(m_c, lineEnd) - 1;
+    if (m_lines.template SpliceStartBefore<kInput, Reading::kAnyCompiler>(m_c, last, bodyStart, nullptr) ==
+            last ||
+        !m_names.EndsInName(m_c, m_lines, m_tail))
+        return false;
+    m_keep.KeepTheRest(m_c.InLength());
+    return true;
+}
+
 // The comment's body starts at bodyStart, after an opener that may be split.
 // One whose opener or closer the compilers read differently stays as it is.
 // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
@@ -149,7 +165,10 @@ inline bool Comments<Units, Mode>::SkipBlockComment(int bodyStart, bool unclear)
             continue;
         }
         if (u != kSlash) {
-            onOpenersLine = !m_lines.EndsLine(c, j);
+            const bool lineEnds = m_lines.EndsLine(c, j);
+            if (kOddSplices && onOpenersLine && lineEnds && SplicedForSome(j, bodyStart))
+                unclear = true;
+            onOpenersLine = !lineEnds;
             continue;
         }
         // Most comments close with the asterisk right before the slash.

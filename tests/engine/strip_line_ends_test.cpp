@@ -188,6 +188,12 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         // A slash that ends a ??/ and opens a comment; a line that a ??/ splice joins.
         {".?\?//*c */ x /* d */\n", kUnchanged},
         {"-a?\?/ \n/**/-\n", kUnchanged},
+        // On the opener's line of a comment inside a header name: where trigraphs are
+        // read, the '>' on the next line ends the name and what follows is code, so the
+        // readings part there; outside a name the splice changes nothing.
+        {"#include</*?\?/\n>\n", kUnchanged},
+        {"#include</*?\?/\n> a */ b /* c */\n", kUnchanged},
+        {"x /*?\?/\n> a */ b\n", "x  b\n"},
         // Before a comment that would leave it to splice the line end.
         {"x ?\?/ // c\ny\n", kUnchanged},
         {"x ?\?/ /* c */\ny\n", kUnchanged},
