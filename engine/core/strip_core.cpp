@@ -48,7 +48,11 @@ VELLISK_ENTRY int StripCommentsCore(const unsigned char* in, int n, unsigned cha
     if (rareShapes == kRareShapesUnknown)
         rareShapes = RareShapesIn(in, n);
     // Most texts hold none of the shapes that only some compilers read alike.
-    if (rareShapes == 0)
-        return Scanner<ByteUnits, PlainText>(in, n, out, poll, leadBytes).Run();
-    return Scanner<ByteUnits, AnyText>(in, n, out, poll, leadBytes).Run();
+    const int result = rareShapes == 0 ? Scanner<ByteUnits, PlainText>(in, n, out, poll, leadBytes).Run()
+                                       : Scanner<ByteUnits, AnyText>(in, n, out, poll, leadBytes).Run();
+    // Gone, the comments before them would leave bytes that read as a UTF-16 mark at the
+    // start, and the slimmed file would be taken for UTF-16: it stays as it is.
+    if (result > 0 && StartsWithUtf16Mark(out, result))
+        return 0;
+    return result;
 }

@@ -17,7 +17,8 @@
 // UTF-16 text ignores it.
 // Returns the number of bytes written, 0 when nothing but comments (and a mark)
 // would remain or when the text stays as it is (a lone CR whose reading the
-// comments' line feeds decide), or -1 when the poll asked to stop.
+// comments' line feeds decide, or bytes after the first comments that would start
+// the slimmed text as a UTF-16 mark), or -1 when the poll asked to stop.
 // Reads nothing at or beyond in[n] and allocates nothing. Bytes of out past the
 // result may have been used as scratch.
 // rareShapes is what a look at the text found (LookAtText, RareShapesIn): a text that

@@ -91,6 +91,18 @@ TEST(StripCodePages, Utf16IsReadInItsOwnUnits) {
     }
 }
 
+// Bytes that read as a UTF-16 mark once the comments before them are gone: the
+// slimmed file would be taken for UTF-16, so the text stays as it is.
+TEST(StripCodePages, NoRemovalLeavesAUtf16MarkAtTheStart) {
+    const StripCase cases[] = {
+        {"/**/\xFE\xFF", ""},
+        {"/* c */\xFF\xFEx\n", ""},
+        // After a line end the bytes are no mark.
+        {"// c\n\xFF\xFEx\n", "\n\xFF\xFEx\n"},
+    };
+    ExpectRows(cases);
+}
+
 TEST(StripCodePages, OddLengthAfterAMarkIsLeftAlone) {
     EXPECT_EQ(StripCore(std::string("\xFF\xFE/\0/\0c", 7)), "");
     EXPECT_EQ(StripCore(std::string("\xFE\xFF\0/\0/\0", 7)), "");
