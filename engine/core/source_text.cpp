@@ -81,14 +81,14 @@ unsigned ShapeAt(const unsigned char* in, int n, int i) {
     return 0;
 }
 
-// What one look finds in in[0..n): with wantZero, whether a NUL byte is there, and
+// What one look finds in in[0..n): with kWantZero, whether a NUL byte is there, and
 // the first rare shape before it; without, the first rare shape wherever it stands.
 struct Found {
     bool zero;
     unsigned shapes;
 };
 
-Found LookForShapes(const unsigned char* in, int n, bool wantZero) {
+template <bool kWantZero> Found LookForShapes(const unsigned char* in, int n) {
     Found found = {false, 0};
     int i = 0;
 #ifdef VELLISK_SCAN_SSE2
@@ -110,7 +110,7 @@ Found LookForShapes(const unsigned char* in, int n, bool wantZero) {
         const __m128i hitsB =
             _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(afterB, lf), _mm_cmpeq_epi8(b, cr)),
                          _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, backslash)));
-        const __m128i zeros = wantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), zero) : zero;
+        const __m128i zeros = kWantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), zero) : zero;
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hitsA, hitsB), zeros)) == 0)
             continue;
         if (_mm_movemask_epi8(zeros) != 0) {
@@ -122,21 +122,21 @@ Found LookForShapes(const unsigned char* in, int n, bool wantZero) {
         for (; mask && !found.shapes; mask &= mask - 1)
             found.shapes = ShapeAt(in, n, i + LowestSetBit(mask));
         if (found.shapes) {
-            found.zero = wantZero && HoldsZeroByte(in + i, n - i);
+            found.zero = kWantZero && HoldsZeroByte(in + i, n - i);
             return found;
         }
     }
 #endif
     for (; i < n && !found.shapes; ++i) {
         const unsigned char b = in[i];
-        if (b == 0 && wantZero) {
+        if (b == 0 && kWantZero) {
             found.zero = true;
             return found;
         }
         if (b == '\r' || b == '?' || b == '\\')
             found.shapes = ShapeAt(in, n, i);
     }
-    found.zero = wantZero && i < n && HoldsZeroByte(in + i, n - i);
+    found.zero = kWantZero && i < n && HoldsZeroByte(in + i, n - i);
     return found;
 }
 } // namespace
@@ -156,7 +156,7 @@ bool IsSourceText(const unsigned char* in, int n) {
 }
 
 unsigned RareShapesIn(const unsigned char* in, int n) {
-    return in && n > 0 ? LookForShapes(in, n, false).shapes : 0;
+    return in && n > 0 ? LookForShapes<false>(in, n).shapes : 0;
 }
 
 TextLook LookAtText(const unsigned char* in, int n) {
@@ -164,7 +164,7 @@ TextLook LookAtText(const unsigned char* in, int n) {
         const TextLook none = {true, 0};
         return none;
     }
-    const Found found = LookForShapes(in, n, true);
+    const Found found = LookForShapes<true>(in, n);
     if (!found.zero) {
         const TextLook text = {true, found.shapes};
         return text;
