@@ -1,3 +1,5 @@
+// The looks at a file's bytes before the pass: a NUL, which says it is no source,
+// and the rare shapes that choose the pass's mode.
 #include "source_text.h"
 
 #include "encoding.h"
