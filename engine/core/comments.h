@@ -40,6 +40,7 @@ private:
     VELLISK_OUT_OF_LINE void KeepCommentsAfterSplitOpener(int i);
     VELLISK_OUT_OF_LINE bool IsSplitCloser(int j, int bodyStart);
     VELLISK_OUT_OF_LINE bool SplicedForSome(int lineEnd, int bodyStart);
+    VELLISK_OUT_OF_LINE bool GreaterForSome(int from);
 
     Text& m_c;
     Lines& m_lines;
@@ -132,6 +133,18 @@ template <class Units, class Mode> bool Comments<Units, Mode>::SplicedForSome(in
     return true;
 }
 
+// No '>' follows the comment on its line for the pass, but one does where a ??/ splices
+// the line end before it, and the comment stands in a header name: for them the name
+// runs over it. From there on they and the others part on what is comment.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
+template <class Units, class Mode> bool Comments<Units, Mode>::GreaterForSome(int from) {
+    const int greater = m_names.template GreaterOnLine<Reading::kAnyCompiler>(m_c, m_lines, from);
+    if (greater < 0 || greater == m_c.InLength() || !m_names.EndsInName(m_c, m_lines, m_tail))
+        return false;
+    m_keep.KeepTheRest(m_c.InLength());
+    return true;
+}
+
 // The comment's body starts at bodyStart, after an opener that may be split.
 // One whose opener or closer the compilers read differently stays as it is.
 // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
@@ -216,12 +229,15 @@ inline bool Comments<Units, Mode>::SkipBlockComment(int bodyStart, bool unclear)
             m_names.CopyNameTo(c, greater);
             return true;
         }
+        // Where a ??/ continues the line, a '>' after it ends the name for some.
+        if (kOddSplices && greater == n && !unclear && GreaterForSome(end))
+            unclear = true;
     }
     // A comment over lines inside a '<' that found no '>' on its line: gone, it
     // would bring the '<' and a '>' on its last line onto one line, one name.
     bool joinsHeaderName = false;
     if (closed && !onOpenersLine && !greaterSeen && m_names.EndsInName(c, m_lines, m_tail)) {
-        const int greater = m_names.GreaterOnLine(c, m_lines, end);
+        const int greater = m_names.template GreaterOnLine<Reading::kAnyCompiler>(c, m_lines, end);
         if (greater == kCanceled)
             return false;
         joinsHeaderName = greater < n;

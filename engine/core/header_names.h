@@ -30,7 +30,9 @@ public:
     VELLISK_OUT_OF_LINE void Follow(const Text& c, Lines& lines);
 
     // The first '>' from i on on the same line, the input's length when there is
-    // none, or kCanceled.
+    // none, or kCanceled. In any compiler's reading the line goes on past a splice
+    // that only some read (a ??/).
+    template <Reading kReading = Reading::kPass>
     VELLISK_OUT_OF_LINE int GreaterOnLine(Text& c, Lines& lines, int i);
     // A comment opener inside a header name is part of the name, which runs on to
     // the '>' at gt.
@@ -76,7 +78,7 @@ private:
     int Step(const Text& c, Lines& lines, int i);
     int WordEnd(const Text& c, Lines& lines, int i);
     bool WordIs(const Text& c, Lines& lines, int i, int end, const char* keyword);
-    int GreaterOrLineEnd(Text& c, Lines& lines, int i);
+    template <Reading kReading> int GreaterOrLineEnd(Text& c, Lines& lines, int i);
     VELLISK_OUT_OF_LINE void EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut,
                                            int greater);
     VELLISK_OUT_OF_LINE void EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut,
@@ -216,20 +218,23 @@ inline bool NameLine<Units, Mode>::WordIs(const Text& c, Lines& lines, int i, in
     return *keyword == 0;
 }
 
-template <class Units, class Mode> int NameLine<Units, Mode>::GreaterOnLine(Text& c, Lines& lines, int i) {
-    const int at = GreaterOrLineEnd(c, lines, i);
+template <class Units, class Mode>
+template <Reading kReading>
+int NameLine<Units, Mode>::GreaterOnLine(Text& c, Lines& lines, int i) {
+    const int at = GreaterOrLineEnd<kReading>(c, lines, i);
     return at == kCanceled || at == c.InLength() || c.In(at) == '>' ? at : c.InLength();
 }
 
 // The first '>' or line end (no splice's) from i on, the input's length when there
 // is neither, or kCanceled.
 template <class Units, class Mode>
+template <Reading kReading>
 inline int NameLine<Units, Mode>::GreaterOrLineEnd(Text& c, Lines& lines, int i) {
     for (; i < c.InLength(); ++i) {
         i = c.template Next<kGreaterStops>(i);
         if (i == kCanceled || i == c.InLength() || c.In(i) == '>')
             return i;
-        if (lines.EndsLine(c, i))
+        if (lines.template EndsLine<kReading>(c, i))
             return i;
     }
     return c.InLength();
@@ -300,8 +305,9 @@ inline void NameLine<Units, Mode>::KeepComment(const Text& c, Lines& lines, Keep
     for (int k = c.InPos(); k < end; ++k)
         if (lines.EndsLine(c, k)) {
             m_state = kNamePieces;
+            // To where the line ends for every compiler: a ??/ may carry it on for some.
             int lineEnd = end;
-            while (lineEnd < c.InLength() && !lines.EndsLine(c, lineEnd))
+            while (lineEnd < c.InLength() && !lines.template EndsLine<Reading::kAnyCompiler>(c, lineEnd))
                 ++lineEnd;
             keep.KeepBefore(lineEnd);
             return;

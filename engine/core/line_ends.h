@@ -45,8 +45,9 @@ public:
     // A CR that ends a line only for the compilers that take a lone CR for a line end.
     bool IsLoneCR(const Text& c, int i);
     // The unit at i is a line end, at its CR or its LF, that no splice takes away:
-    // there the compiler's line ends.
-    bool EndsLine(const Text& c, int i);
+    // there the compiler's line ends. In any compiler's reading, one that no compiler's
+    // splice (a ??/ among them) takes away.
+    template <Reading kReading = Reading::kPass> bool EndsLine(const Text& c, int i);
 
     // The units a character takes at i: 2 for a double-byte character.
     int CharLength(const Text& c, int i) const;
@@ -147,8 +148,15 @@ template <class Units, class Mode> inline bool LineEnds<Units, Mode>::IsLoneCR(c
     return Mode::kLoneCRs && i < c.InLength() && c.In(i) == kCR && !IsLineEnd(c, i);
 }
 
-template <class Units, class Mode> inline bool LineEnds<Units, Mode>::EndsLine(const Text& c, int i) {
-    return IsLineEnd(c, i) && !LineEndIsSplice(c, i);
+template <class Units, class Mode>
+template <Reading kReading>
+inline bool LineEnds<Units, Mode>::EndsLine(const Text& c, int i) {
+    if (!IsLineEnd(c, i) || LineEndIsSplice(c, i))
+        return false;
+    if (kReading == Reading::kPass || (!Mode::kTrigraphs && !Mode::kLFCRSplices))
+        return true;
+    const int last = i + LineEndLength(c, i) - 1;
+    return SpliceStartBefore<kInput, Reading::kAnyCompiler>(c, last, 0, nullptr) == last;
 }
 
 // The line end at i (IsLineEnd), at its CR or its LF, ends a line splice: a

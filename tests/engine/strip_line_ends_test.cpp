@@ -194,6 +194,14 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         {"#include</*?\?/\n>\n", kUnchanged},
         {"#include</*?\?/\n> a */ b /* c */\n", kUnchanged},
         {"x /*?\?/\n> a */ b\n", "x  b\n"},
+        // The same where the comment closes on its line and the ??/ after it continues
+        // the line to the '>', or where one over lines ends before it.
+        {"#include</**/?\?/\n>\n", kUnchanged},
+        {"#include <a/*\n*/b?\?/\n>\n", kUnchanged},
+        {"x</**/?\?/\n>\n", "x< ?\?/\n>\n"},
+        // A comment kept over lines inside a '<' keeps the comments after it up to where
+        // its line ends for every compiler, past the ??/, so that the text slims to itself.
+        {"#include</*\n*//*?\?/\n*//*>", kUnchanged},
         // Before a comment that would leave it to splice the line end.
         {"x ?\?/ // c\ny\n", kUnchanged},
         {"x ?\?/ /* c */\ny\n", kUnchanged},
