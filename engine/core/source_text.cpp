@@ -94,13 +94,46 @@ template <bool kWantZero> Found LookForShapes(const unsigned char* in, int n) {
     Found found = {false, 0};
     int i = 0;
 #ifdef VELLISK_SCAN_SSE2
+    const __m128i cr = Broadcast('\r'), lf = Broadcast('\n'), question = Broadcast('?'),
+                  backslash = Broadcast('\\');
+    const __m128i zero = _mm_setzero_si128();
+    // Until a CR turns up, every CR is a candidate: most texts with LF line ends hold
+    // none, and spare the look at the byte after each.
+    bool crSeen = false;
+    for (; i + 32 <= n && !crSeen; i += 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+        const __m128i hitsA = _mm_or_si128(
+            _mm_cmpeq_epi8(a, cr), _mm_or_si128(_mm_cmpeq_epi8(a, question), _mm_cmpeq_epi8(a, backslash)));
+        const __m128i hitsB = _mm_or_si128(
+            _mm_cmpeq_epi8(b, cr), _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, backslash)));
+        const __m128i zeros = kWantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), zero) : zero;
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hitsA, hitsB), zeros)) == 0)
+            continue;
+        if (_mm_movemask_epi8(zeros) != 0) {
+            found.zero = true;
+            return found;
+        }
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsA)) |
+                        (static_cast<unsigned>(_mm_movemask_epi8(hitsB)) << 16);
+        for (; mask && !found.shapes && !crSeen; mask &= mask - 1) {
+            const int at = i + LowestSetBit(mask);
+            crSeen = in[at] == '\r';
+            if (!crSeen)
+                found.shapes = ShapeAt(in, n, at);
+        }
+        if (found.shapes) {
+            found.zero = kWantZero && HoldsZeroByte(in + i, n - i);
+            return found;
+        }
+        // This step again, where a CR's LF is looked at.
+        if (crSeen)
+            i -= 32;
+    }
     // 32 bytes a step, each with the byte after it, for a CR's LF: in[i + 32] is read.
     // A CR without its LF, and every ? and backslash, which the bytes after them
     // decide on, are candidates; most steps have none. (Steps of 64 bytes, or a byte
     // loop over a step with candidates, were slower on the bench corpus.)
-    const __m128i cr = Broadcast('\r'), lf = Broadcast('\n'), question = Broadcast('?'),
-                  backslash = Broadcast('\\');
-    const __m128i zero = _mm_setzero_si128();
     for (; i + 33 <= n; i += 32) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
