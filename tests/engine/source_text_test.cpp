@@ -70,12 +70,13 @@ bool HoldsRareShape(const std::string& text) {
 
 // The look that chooses the pass's mode: each shape and each near miss at every place
 // around the 32-byte steps, in ordinary code (CR LF, ternaries, escapes and splices,
-// candidates that hold no shape), against the same question asked byte by byte; and
-// the look that asks both questions at once agrees with the two asked apart.
+// candidates that hold no shape, a lone CR whose next byte is a CR LF's), against the
+// same question asked byte by byte; and the look that asks both questions at once
+// agrees with the two asked apart.
 TEST(RareShapesIn, FindsEachShapeWhereverItStandsAndNothingElse) {
     const char* pieces[] = {
-        "\r",     "\rx",  "?\?=", "?\?/", "?\?'", "?\?-",      "\\ ", "\\\t", "\\\f",   "\\\v",
-        "\\\n\r", "\\\r", "\r\n", "?\?",  "?\?a", "a ? b : c", "\\n", "\\\n", "\\\r\n", "\\\\",
+        "\r",   "\rx",  "?\?=", "?\?/", "?\?'",      "?\?-", "\\ ",  "\\\t",   "\\\f", "\\\v",   "\\\n\r",
+        "\\\r", "\r\n", "?\?",  "?\?a", "a ? b : c", "\\n",  "\\\n", "\\\r\n", "\\\\", "\r\r\n",
     };
     const std::string code = "x = a ? \"\\n\" : b;\r\n#define M \\\r\n";
     for (const char* piece : pieces) {
@@ -102,4 +103,22 @@ TEST(RareShapesIn, FindsEachShapeWhereverItStandsAndNothingElse) {
     EXPECT_FALSE(IsSourceText(nul, 3));
     // Asked alone, the look for shapes goes on past a NUL.
     EXPECT_EQ(RareShapesIn(nul, 3), kLoneCRShape);
+}
+
+// The look that asks both questions finds a NUL wherever it stands, in a step of its
+// own or after a step that holds a shape or only candidates that hold none, and then
+// hands the pass no shapes.
+TEST(LookAtText, FindsEveryNulBesideTheShapes) {
+    for (const std::string head : {"", "?:\\", "\r", "a ? b : \"\\n\"; ?\?="}) {
+        for (int n = static_cast<int>(head.size()) + 1; n <= 140; n += 13) {
+            std::string text = head + std::string(static_cast<size_t>(n) - head.size(), 'a');
+            for (size_t at = head.size(); at < text.size(); ++at) {
+                text[at] = 0;
+                const TextLook look = LookAtText(reinterpret_cast<const unsigned char*>(text.data()), n);
+                EXPECT_FALSE(look.source) << ::testing::PrintToString(head) << " " << n << " " << at;
+                EXPECT_EQ(look.rareShapes, kRareShapesUnknown) << ::testing::PrintToString(head) << " " << at;
+                text[at] = 'a';
+            }
+        }
+    }
 }

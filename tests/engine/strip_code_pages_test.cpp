@@ -82,6 +82,8 @@ TEST(StripCodePages, Utf16IsReadInItsOwnUnits) {
         {u"\u2022 // c\n\u2027", u"\u2022 \n\u2027"},
         // A unit beyond ASCII joins identifiers like a letter; surrogates too.
         {u"a/**/\u00E9 \U0001F600/**/b", u"a \u00E9 \U0001F600 b"},
+        // Every question is asked of them: code after a lone CR keeps its line comment.
+        {u"//a\rb\nc", u"//a\rb\nc"},
     };
     for (bool bigEndian : {false, true}) {
         for (const Utf16Case& c : cases)

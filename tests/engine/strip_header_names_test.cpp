@@ -93,6 +93,13 @@ TEST(StripHeaderNames, SplicesAndCommentsAroundANameAsTheCompilerReadsThem) {
         // and the comments after it on its line stay with the '>' that kept it.
         {"#include</*\n*//*>*//\n", kUnchanged},
         {"#include</*\n*///>\n", kUnchanged},
+        {"#include <a/*\n*/b\\\n//c>\n", kUnchanged},
+        // The compiler reads those pieces as tokens: a literal that holds a '>', and a
+        // raw string over lines after it.
+        {"#include <a/*\n*/\">\"R\"(\n//\n)\"\n", kUnchanged},
+        // A comment kept for another reason over a splice alone stands on the name's
+        // line: the comments after it go.
+        {"#include <a/*x*\\ \n/b//c\n", "#include <a/*x*\\ \n/b\n"},
     };
     ExpectRows(cases, kLFAndCRLF);
 }

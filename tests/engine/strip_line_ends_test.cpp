@@ -151,6 +151,10 @@ TEST(StripLineEnds, NoRemovalMakesOrTakesALineEndForEitherReadingOfALoneCR) {
         // literal, so no comment after it goes.
         {"\"a\rb\" x /* c */\ny /* d */\n", kUnchanged},
         {"x //a\rb\nc /* d */\n", kUnchanged},
+        // Nor does a raw delimiter read after it take that back.
+        {"\"\r\"R\" \"\n/**/\n", kUnchanged},
+        // A raw string on a line read otherwise: the line goes on after it, read so still.
+        {"x\rR\"()\"/**/\n", kUnchanged},
         // Elsewhere comments go: before the lone CR, apart from it, inside a comment,
         // and on the lines after its own.
         {"a /* c */ \rb\n", "a  \rb\n"},
@@ -240,6 +244,8 @@ TEST(StripLineEnds, ClangTakesLFCRAfterABackslashForOneLineEnd) {
     const StripCase cases[] = {
         {"/*\n**\\\n\r/ x */a\n", kUnchanged},
         {"=(/* c */\\\n\r#if x\n", "=( \\\n\r#if x\n"},
+        // For the others what follows the CR is code: the line comment stays.
+        {"//\\\n\rb\n", kUnchanged},
     };
     ExpectRows(cases);
 }
