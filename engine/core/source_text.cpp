@@ -90,76 +90,79 @@ struct Found {
     unsigned shapes;
 };
 
+#ifdef VELLISK_SCAN_SSE2
+// One step of the look at in[i, i + 32): its candidates, a ? or a backslash, which the
+// bytes after them decide on, and a CR; with kPairedCRs only a CR without its LF, for
+// which in[i + 32] is read. And its zero bytes, with kWantZero. Most steps have none of
+// either: the step returns false, with one mask taken.
+template <bool kWantZero, bool kPairedCRs>
+inline bool LookAtStep(const unsigned char* in, int i, unsigned* candidates, bool* zero) {
+    const __m128i cr = Broadcast('\r'), lf = Broadcast('\n'), question = Broadcast('?'),
+                  backslash = Broadcast('\\');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
+    __m128i crA = _mm_cmpeq_epi8(a, cr), crB = _mm_cmpeq_epi8(b, cr);
+    if (kPairedCRs) {
+        crA = _mm_andnot_si128(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1)), lf), crA);
+        crB = _mm_andnot_si128(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 17)), lf), crB);
+    }
+    const __m128i hitsA =
+        _mm_or_si128(crA, _mm_or_si128(_mm_cmpeq_epi8(a, question), _mm_cmpeq_epi8(a, backslash)));
+    const __m128i hitsB =
+        _mm_or_si128(crB, _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, backslash)));
+    const __m128i zeros =
+        kWantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), _mm_setzero_si128()) : _mm_setzero_si128();
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hitsA, hitsB), zeros)) == 0)
+        return false;
+    *zero = _mm_movemask_epi8(zeros) != 0;
+    *candidates = static_cast<unsigned>(_mm_movemask_epi8(hitsA)) |
+                  (static_cast<unsigned>(_mm_movemask_epi8(hitsB)) << 16);
+    return true;
+}
+#endif
+
 template <bool kWantZero> Found LookForShapes(const unsigned char* in, int n) {
     Found found = {false, 0};
     int i = 0;
 #ifdef VELLISK_SCAN_SSE2
-    const __m128i cr = Broadcast('\r'), lf = Broadcast('\n'), question = Broadcast('?'),
-                  backslash = Broadcast('\\');
-    const __m128i zero = _mm_setzero_si128();
+    unsigned mask = 0;
     // Until a CR turns up, every CR is a candidate: most texts with LF line ends hold
-    // none, and spare the look at the byte after each.
+    // none, and spare the look at the byte after each. Then 32 bytes a step, each with
+    // the byte after it, for a CR's LF. (Steps of 64 bytes or of 16, or a byte loop over
+    // a step with candidates, were slower on the bench corpus.)
     bool crSeen = false;
     for (; i + 32 <= n && !crSeen; i += 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
-        const __m128i hitsA = _mm_or_si128(
-            _mm_cmpeq_epi8(a, cr), _mm_or_si128(_mm_cmpeq_epi8(a, question), _mm_cmpeq_epi8(a, backslash)));
-        const __m128i hitsB = _mm_or_si128(
-            _mm_cmpeq_epi8(b, cr), _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, backslash)));
-        const __m128i zeros = kWantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), zero) : zero;
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hitsA, hitsB), zeros)) == 0)
+        if (!LookAtStep<kWantZero, false>(in, i, &mask, &found.zero))
             continue;
-        if (_mm_movemask_epi8(zeros) != 0) {
-            found.zero = true;
+        if (found.zero)
             return found;
-        }
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsA)) |
-                        (static_cast<unsigned>(_mm_movemask_epi8(hitsB)) << 16);
         for (; mask && !found.shapes && !crSeen; mask &= mask - 1) {
             const int at = i + LowestSetBit(mask);
             crSeen = in[at] == '\r';
             if (!crSeen)
                 found.shapes = ShapeAt(in, n, at);
         }
-        if (found.shapes) {
-            found.zero = kWantZero && HoldsZeroByte(in + i, n - i);
-            return found;
-        }
+        if (found.shapes)
+            break;
         // This step again, where a CR's LF is looked at.
         if (crSeen)
             i -= 32;
     }
-    // 32 bytes a step, each with the byte after it, for a CR's LF: in[i + 32] is read.
-    // A CR without its LF, and every ? and backslash, which the bytes after them
-    // decide on, are candidates; most steps have none. (Steps of 64 bytes, or a byte
-    // loop over a step with candidates, were slower on the bench corpus.)
-    for (; i + 33 <= n; i += 32) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 16));
-        const __m128i afterA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
-        const __m128i afterB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 17));
-        const __m128i hitsA =
-            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(afterA, lf), _mm_cmpeq_epi8(a, cr)),
-                         _mm_or_si128(_mm_cmpeq_epi8(a, question), _mm_cmpeq_epi8(a, backslash)));
-        const __m128i hitsB =
-            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(afterB, lf), _mm_cmpeq_epi8(b, cr)),
-                         _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, backslash)));
-        const __m128i zeros = kWantZero ? _mm_cmpeq_epi8(_mm_min_epu8(a, b), zero) : zero;
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(hitsA, hitsB), zeros)) == 0)
+    for (; i + 33 <= n && !found.shapes; i += 32) {
+        if (!LookAtStep<kWantZero, true>(in, i, &mask, &found.zero))
             continue;
-        if (_mm_movemask_epi8(zeros) != 0) {
-            found.zero = true;
+        if (found.zero)
             return found;
-        }
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hitsA)) |
-                        (static_cast<unsigned>(_mm_movemask_epi8(hitsB)) << 16);
         for (; mask && !found.shapes; mask &= mask - 1)
             found.shapes = ShapeAt(in, n, i + LowestSetBit(mask));
-        if (found.shapes) {
-            found.zero = kWantZero && HoldsZeroByte(in + i, n - i);
-            return found;
-        }
+        if (found.shapes)
+            break;
+    }
+    if (found.shapes) {
+        found.zero = kWantZero && HoldsZeroByte(in + i, n - i);
+        return found;
     }
 #endif
     for (; i < n && !found.shapes; ++i) {
