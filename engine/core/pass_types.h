@@ -1,8 +1,8 @@
 #pragma once
 
-// What a caller hands the pass besides its text: the poll that may stop it and the
-// code page's lead bytes. Apart from the entry points, so that the rules need not
-// include them.
+// What a caller hands the pass besides its text: the poll that may stop it, the code
+// page's lead bytes, and what a look found of the rare shapes. Apart from the entry
+// points, so that the rules need not include them.
 
 // Asked before the first byte is examined and then again at least every 64 KiB
 // examined, wherever the pass stands; answering true stops the pass. A poll costs
