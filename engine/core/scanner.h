@@ -48,8 +48,12 @@ public:
             if (!going)
                 return -1;
         }
-        // Most texts end in a line feed, which the output then has too.
+        // A UTF-8 mark and nothing else where comments stood after it: nothing but
+        // comments would remain, as in a text without a mark that slims to nothing.
         const int length = c.OutLength();
+        if (length <= c.TextStart() && c.InLength() > c.TextStart())
+            return 0;
+        // Most texts end in a line feed, which the output then has too.
         if (!(length > 0 && m_lines.IsLineFeed(c.Out(length - 1))) &&
             m_readings.LoneCRsWouldEndLines(c, m_lines, m_tail))
             return 0;

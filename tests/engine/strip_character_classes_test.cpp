@@ -6,6 +6,21 @@
 
 namespace {
 
+// A UTF-8 mark is no text of its own: with nothing but comments after it, nothing
+// remains, and the file stays as it is, as one without a mark does.
+TEST(StripCharacterClasses, AUtf8MarkAndCommentsLeaveNothing) {
+    const StripCase cases[] = {
+        {"\xEF\xBB\xBF/* c */", ""},
+        {"\xEF\xBB\xBF// c", ""},
+        {"\xEF\xBB\xBF/* a */// b", ""},
+        // A line end is something: the mark and it remain. A mark alone holds no
+        // comment, and is written back as any text without one.
+        {"\xEF\xBB\xBF// c\n", "\xEF\xBB\xBF\n"},
+        {"\xEF\xBB\xBF", kUnchanged},
+    };
+    ExpectRows(cases, kLFAndCRLF);
+}
+
 TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixStarts) {
     const StripCase cases[] = {
         // A UTF-8 mark is no identifier's part: a raw string's prefix or a number starts
