@@ -144,6 +144,13 @@ inline int NameLine<Units, Mode>::Step(const Text& c, Lines& lines, int i) {
             m_state = kName;
             return i + (u == '#' ? 1 : 2);
         }
+        // ??= is a # where trigraphs are read: a name after it is kept as one, which
+        // the others read as they did.
+        if (Mode::kTrigraphs && u == '?' && i + 2 < c.OutLength() && c.Out(i + 1) == '?' &&
+            c.Out(i + 2) == '=') {
+            m_state = kName;
+            return i + 3;
+        }
         m_state = kOther;
         return i + 1;
     case kName: {

@@ -28,7 +28,7 @@ public:
     bool StepInside(Text& c, Lines& lines, KeepSwitch& keep, NameLine<Units, Mode>& names, Tail& tail);
     // A single quote in code: a character literal opens, unless the quote is inside a
     // number such as 1'000 or 0x7FFF'FFFF, where it separates digits.
-    void OpenCharOrSeparator(Text& c, Lines& lines);
+    void OpenCharOrSeparator(Text& c, Lines& lines, KeepSwitch& keep);
     // A double quote in code: a string literal opens, or a raw string, or what a raw
     // prefix without a valid delimiter makes. False when the poll asked to stop.
     bool OpenString(Text& c, Lines& lines, KeepSwitch& keep, LineReadings<Units, Mode>& readings,
@@ -36,6 +36,14 @@ public:
 
 private:
     bool CopyInside(Text& c);
+    // The single quote at i ends a ??', which is ^ where trigraphs are read: for them
+    // no literal opens or closes there, and from there on they and the others part on
+    // what is literal, code and comment, so no comment goes.
+    // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
+    static bool IsTrigraphQuote(const Text& c, int i) {
+        return Mode::kTrigraphs && i >= 2 && c.In(i) == kSingleQuote && c.In(i - 1) == '?' &&
+               c.In(i - 2) == '?';
+    }
     void Open(const Text& c, unsigned quote) {
         m_quote = quote;
         m_open = c.InPos();
@@ -74,6 +82,8 @@ inline bool Literal<Units, Mode>::StepInside(Text& c, Lines& lines, KeepSwitch& 
         lines.template IsBackslash<kInput, Reading::kAnyCompiler>(c, pos - 1))
         keep.KeepTheRest(c.InLength());
     if (u == m_quote) {
+        if (IsTrigraphQuote(c, pos))
+            keep.KeepTheRest(c.InLength());
         c.Copy(1);
         m_quote = 0;
         c.CodeFromHere();
@@ -112,7 +122,9 @@ inline bool Literal<Units, Mode>::StepInside(Text& c, Lines& lines, KeepSwitch& 
 }
 
 template <class Units, class Mode>
-inline void Literal<Units, Mode>::OpenCharOrSeparator(Text& c, Lines& lines) {
+inline void Literal<Units, Mode>::OpenCharOrSeparator(Text& c, Lines& lines, KeepSwitch& keep) {
+    if (IsTrigraphQuote(c, c.InPos()))
+        keep.KeepTheRest(c.InLength());
     if (!IsDigitSeparator(c, lines, c.InPos()))
         Open(c, kSingleQuote);
     c.Copy(1);

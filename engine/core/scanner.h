@@ -67,7 +67,7 @@ private:
         if (u == kDoubleQuote)
             return m_literal.OpenString(c, m_lines, m_keep, m_readings, m_names, m_tail);
         if (u == kSingleQuote) {
-            m_literal.OpenCharOrSeparator(c, m_lines);
+            m_literal.OpenCharOrSeparator(c, m_lines, m_keep);
             return true;
         }
         return Comments<Units, Mode>(c, m_lines, m_tail, m_keep, m_readings, m_names).CommentOrSlash();

@@ -206,6 +206,14 @@ TEST(StripLineEnds, WhereTrigraphsWouldSpliceOrEscapeTheCommentStays) {
         // A comment kept over lines inside a '<' keeps the comments after it up to where
         // its line ends for every compiler, past the ??/, so that the text slims to itself.
         {"#include</*\n*//*?\?/\n*//*>", kUnchanged},
+        // ??' is ^ where trigraphs are read: no quote for them, so from there on the
+        // readings part on what is literal and comment.
+        {"'?\?'//'\n", kUnchanged},
+        {"x = '?\?'; /* c */ y; // d\n", kUnchanged},
+        // ??= is # for them: a header name after it stays whole; elsewhere on such a
+        // line a comment goes.
+        {"?\?=include <a//b.h>\n", kUnchanged},
+        {"?\?=define X 1 // c\n", "?\?=define X 1 \n"},
         // Before a comment that would leave it to splice the line end.
         {"x ?\?/ // c\ny\n", kUnchanged},
         {"x ?\?/ /* c */\ny\n", kUnchanged},
