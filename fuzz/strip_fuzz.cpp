@@ -50,6 +50,7 @@
 #include "engine/core/source_text.h"
 #include "engine/core/strip_core.h"
 #include "tests/support/clang_tokens.h"
+#include "tests/support/rare_shapes.h"
 #include "tests/support/shift_jis.h"
 
 #include <cctype>
@@ -277,22 +278,6 @@ int Strip(const unsigned char* in, int n, unsigned char* out, const CancelPoll& 
     if (result < -1 || result > n)
         std::abort();
     return result;
-}
-
-// The shapes that only some compilers read alike, written out byte by byte apart
-// from the transform's vector look, which must find one exactly where this does.
-bool HoldsRareShape(const unsigned char* in, int n) {
-    for (int i = 0; i < n; ++i) {
-        const unsigned char next = i + 1 < n ? in[i + 1] : 0, third = i + 2 < n ? in[i + 2] : 0;
-        if (in[i] == '\r' && next != '\n')
-            return true;
-        if (in[i] == '?' && next == '?' && third != 0 && std::strchr("=/'()!<>-", third))
-            return true;
-        if (in[i] == '\\' &&
-            (next == ' ' || next == '\t' || next == '\v' || next == '\f' || (next == '\n' && third == '\r')))
-            return true;
-    }
-    return false;
 }
 
 bool HasHighBytes(const unsigned char* in, int n) {

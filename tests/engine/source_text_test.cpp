@@ -1,4 +1,5 @@
 #include "engine/core/source_text.h"
+#include "tests/support/rare_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -49,25 +50,6 @@ TEST(IsSourceText, FindsEveryNulWhereverItStands) {
     }
 }
 
-namespace {
-
-// The shapes byte by byte, apart from the vector look.
-bool HoldsRareShape(const std::string& text) {
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char next = i + 1 < n ? text[i + 1] : 0, third = i + 2 < n ? text[i + 2] : 0;
-        if ((text[i] == '\r' && next != '\n') ||
-            (text[i] == '?' && next == '?' && third != 0 &&
-             std::string("=/'()!<>-").find(third) != std::string::npos) ||
-            (text[i] == '\\' && (next == ' ' || next == '\t' || next == '\v' || next == '\f')) ||
-            (text[i] == '\\' && next == '\n' && third == '\r'))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 // The look that chooses the pass's mode: each shape and each near miss at every place
 // around the 32-byte steps, in ordinary code (CR LF, ternaries, escapes and splices,
 // candidates that hold no shape, a lone CR whose next byte is a CR LF's), against the
@@ -90,7 +72,7 @@ TEST(RareShapesIn, FindsEachShapeWhereverItStandsAndNothingElse) {
                 const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
                 const int n = static_cast<int>(text.size());
                 const unsigned found = RareShapesIn(bytes, n);
-                EXPECT_EQ(found != 0, HoldsRareShape(text)) << ::testing::PrintToString(text);
+                EXPECT_EQ(found != 0, HoldsRareShape(bytes, n)) << ::testing::PrintToString(text);
                 const TextLook look = LookAtText(bytes, n);
                 EXPECT_TRUE(look.source);
                 EXPECT_EQ(look.rareShapes, found) << ::testing::PrintToString(text);
