@@ -172,7 +172,7 @@ inline bool Comments<Units, Mode>::SkipBlockComment(int bodyStart, bool unclear)
             onOpenersLine = false;
             greaterSeen = true;
             if (m_names.EndsInName(c, m_lines, m_tail)) {
-                m_names.CopyNameTo(c, j);
+                m_names.CopyNameTo(c, m_lines, m_keep, j);
                 return true;
             }
             continue;
@@ -226,7 +226,7 @@ inline bool Comments<Units, Mode>::SkipBlockComment(int bodyStart, bool unclear)
         if (greater == kCanceled)
             return false;
         if (greater < n && m_names.EndsInName(c, m_lines, m_tail)) {
-            m_names.CopyNameTo(c, greater);
+            m_names.CopyNameTo(c, m_lines, m_keep, greater);
             return true;
         }
         // Where a ??/ continues the line, a '>' after it ends the name for some.
@@ -297,7 +297,7 @@ inline bool Comments<Units, Mode>::SkipLineComment(int bodyStart, bool unclear) 
         if (c.In(at) == '>') {
             nameClosed = true;
             if (m_names.EndsInName(c, m_lines, m_tail)) {
-                m_names.CopyNameTo(c, at);
+                m_names.CopyNameTo(c, m_lines, m_keep, at);
                 return true;
             }
             j = at + 1;

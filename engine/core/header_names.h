@@ -36,13 +36,13 @@ public:
     VELLISK_OUT_OF_LINE int GreaterOnLine(Text& c, Lines& lines, int i);
     // A comment opener inside a header name is part of the name, which runs on to
     // the '>' at gt.
-    VELLISK_OUT_OF_LINE void CopyNameTo(Text& c, int gt);
+    VELLISK_OUT_OF_LINE void CopyNameTo(Text& c, Lines& lines, KeepSwitch& keep, int gt);
     // What looked like a literal, from its quote at open (its output at openOut) up
     // to `to`, was none where that quote stood in a header name, however it ended
     // (its quote, its line end, the end of the text): the name ran to the stretch's
     // first '>' on the quote's line, and the pass goes on after it.
-    VELLISK_INLINE_ALWAYS void EndNameBefore(Text& c, Lines& lines, Tail& tail, int open, int openOut,
-                                             int to);
+    VELLISK_INLINE_ALWAYS void EndNameBefore(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, int open,
+                                             int openOut, int to);
 
     // A comment that stays as it stands up to end, in the input from the cursor: for
     // the compiler a blank, which neither starts nor ends a directive's line. Kept
@@ -57,9 +57,10 @@ public:
 private:
     // Where the output's last line stands on the way to a header name: at its start,
     // after its # (or %:), after a directive that takes a header name, inside an #if
-    // or #elif, after __has_include there, after its parenthesis, inside the name's
-    // <...>, inside a <...> that a comment kept over lines has made the compiler read
-    // as pieces, or on a line where none can come.
+    // or #elif, after __has_include there, after its parenthesis, after #pragma, after
+    // #pragma GCC, after #pragma include_alias (which takes two names, a comma between
+    // them), inside the name's <...>, inside a <...> that a comment kept over lines has
+    // made the compiler read as pieces, or on a line where none can come.
     enum State {
         kStart,
         kName,
@@ -67,6 +68,10 @@ private:
         kCondition,
         kHasInclude,
         kHasIncludeParen,
+        kPragma,
+        kPragmaGcc,
+        kAliasParen,
+        kAliasComma,
         kHeaderName,
         kNamePieces,
         kOther
@@ -79,16 +84,18 @@ private:
     int WordEnd(const Text& c, Lines& lines, int i);
     bool WordIs(const Text& c, Lines& lines, int i, int end, const char* keyword);
     template <Reading kReading> int GreaterOrLineEnd(Text& c, Lines& lines, int i);
-    VELLISK_OUT_OF_LINE void EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut,
-                                           int greater);
-    VELLISK_OUT_OF_LINE void EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut,
-                                              int greater);
+    VELLISK_OUT_OF_LINE void EndNameOnLine(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, int open,
+                                           int openOut, int greater);
+    VELLISK_OUT_OF_LINE void EndNameInLiteral(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, int open,
+                                              int openOut, int greater);
+    void KeepWhereReadAsCode(const Text& c, Lines& lines, KeepSwitch& keep, int from, int gt);
+    bool ClosesName(const Text& c, int i) const;
     int FirstGreater(const Text& c, int from, int to) const;
 
     State m_state = kStart;
-    // Whether the name's line is an #if's or #elif's, where a '>' ends the name and
-    // the condition goes on.
-    bool m_inCondition = false;
+    // Where the line goes on after the name's '>': in an #if's or #elif's condition, to
+    // the comma or the parenthesis of an alias, or nowhere a name can come.
+    State m_afterName = kOther;
     // The output is followed up to here.
     int m_scanned;
 };
@@ -140,9 +147,18 @@ inline int NameLine<Units, Mode>::Step(const Text& c, Lines& lines, int i) {
         return lines.template SpliceEnd<kOutput>(c, i);
     switch (m_state) {
     case kStart:
-        if (u == '#' || (u == '%' && i + 1 < c.OutLength() && c.Out(i + 1) == ':')) {
+        if (u == '#') {
             m_state = kName;
-            return i + (u == '#' ? 1 : 2);
+            return i + 1;
+        }
+        // The digraph %: is a #, also split by splices.
+        if (u == '%') {
+            const int colon = i + 1 < c.OutLength() ? lines.template SpliceEnd<kOutput>(c, i + 1) : i + 1;
+            const int after = colon > i + 1 ? colon : i + 1;
+            if (after < c.OutLength() && c.Out(after) == ':') {
+                m_state = kName;
+                return after + 1;
+            }
         }
         // ??= is a # where trigraphs are read: a name after it is kept as one, which
         // the others read as they did.
@@ -156,18 +172,47 @@ inline int NameLine<Units, Mode>::Step(const Text& c, Lines& lines, int i) {
     case kName: {
         const int end = WordEnd(c, lines, i);
         if (WordIs(c, lines, i, end, "include") || WordIs(c, lines, i, end, "include_next") ||
-            WordIs(c, lines, i, end, "import"))
+            WordIs(c, lines, i, end, "import")) {
             m_state = kInclude;
-        else if (WordIs(c, lines, i, end, "if") || WordIs(c, lines, i, end, "elif"))
+            m_afterName = kOther;
+        } else if (WordIs(c, lines, i, end, "if") || WordIs(c, lines, i, end, "elif"))
             m_state = kCondition;
+        else if (WordIs(c, lines, i, end, "pragma"))
+            m_state = kPragma;
         else
             m_state = kOther;
         return end > i ? end : i + 1;
     }
     case kInclude:
         m_state = u == '<' ? kHeaderName : kOther;
-        m_inCondition = false;
         return i + 1;
+    // clang reads header names after #pragma GCC dependency and in #pragma
+    // include_alias; gcc reads tokens there, which the name's keeping serves too.
+    case kPragma:
+    case kPragmaGcc: {
+        const int end = WordEnd(c, lines, i);
+        if (m_state == kPragma && WordIs(c, lines, i, end, "GCC"))
+            m_state = kPragmaGcc;
+        else if (m_state == kPragmaGcc && WordIs(c, lines, i, end, "dependency")) {
+            m_state = kInclude;
+            m_afterName = kOther;
+        } else if (m_state == kPragma && WordIs(c, lines, i, end, "include_alias"))
+            m_state = kAliasParen;
+        else
+            m_state = kOther;
+        return end > i ? end : i + 1;
+    }
+    case kAliasParen:
+    case kAliasComma: {
+        const unsigned expected = m_state == kAliasParen ? '(' : ',';
+        if (u == expected) {
+            m_afterName = m_state == kAliasParen ? kAliasComma : kOther;
+            m_state = kInclude;
+            return i + 1;
+        }
+        m_state = kOther;
+        return i + 1;
+    }
     case kCondition: {
         if (!IsWordChar(u))
             return i + 1;
@@ -181,12 +226,12 @@ inline int NameLine<Units, Mode>::Step(const Text& c, Lines& lines, int i) {
         return u == '(' ? i + 1 : i;
     case kHasIncludeParen:
         m_state = u == '<' ? kHeaderName : kCondition;
-        m_inCondition = true;
+        m_afterName = kCondition;
         return u == '<' ? i + 1 : i;
     case kHeaderName:
     case kNamePieces:
-        if (u == '>')
-            m_state = m_inCondition ? kCondition : kOther;
+        if (u == '>' && ClosesName(c, i))
+            m_state = m_afterName;
         return i + 1;
     default:
         return i + 1;
@@ -247,31 +292,33 @@ inline int NameLine<Units, Mode>::GreaterOrLineEnd(Text& c, Lines& lines, int i)
     return c.InLength();
 }
 
-template <class Units, class Mode> void NameLine<Units, Mode>::CopyNameTo(Text& c, int gt) {
+template <class Units, class Mode>
+void NameLine<Units, Mode>::CopyNameTo(Text& c, Lines& lines, KeepSwitch& keep, int gt) {
+    KeepWhereReadAsCode(c, lines, keep, c.InPos(), gt);
     c.Copy(gt + 1 - c.InPos());
     c.CodeFromHere();
 }
 
 template <class Units, class Mode>
-inline void NameLine<Units, Mode>::EndNameBefore(Text& c, Lines& lines, Tail& tail, int open, int openOut,
-                                                 int to) {
+inline void NameLine<Units, Mode>::EndNameBefore(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep,
+                                                 int open, int openOut, int to) {
     const int greater = FirstGreater(c, open + 1, to);
     if (greater >= 0)
-        EndNameOnLine(c, lines, tail, open, openOut, greater);
+        EndNameOnLine(c, lines, tail, keep, open, openOut, greater);
 }
 
 template <class Units, class Mode>
-void NameLine<Units, Mode>::EndNameOnLine(Text& c, Lines& lines, Tail& tail, int open, int openOut,
-                                          int greater) {
+void NameLine<Units, Mode>::EndNameOnLine(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, int open,
+                                          int openOut, int greater) {
     for (int k = open + 1; k < greater; ++k)
         if (lines.EndsLine(c, k))
             return;
-    EndNameInLiteral(c, lines, tail, open, openOut, greater);
+    EndNameInLiteral(c, lines, tail, keep, open, openOut, greater);
 }
 
 template <class Units, class Mode>
-void NameLine<Units, Mode>::EndNameInLiteral(Text& c, Lines& lines, Tail& tail, int open, int openOut,
-                                             int greater) {
+void NameLine<Units, Mode>::EndNameInLiteral(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, int open,
+                                             int openOut, int greater) {
     // Asked of the output as it was before the quote.
     const int length = c.OutLength();
     c.SetOutLength(openOut);
@@ -279,6 +326,7 @@ void NameLine<Units, Mode>::EndNameInLiteral(Text& c, Lines& lines, Tail& tail, 
     c.SetOutLength(length);
     if (!inName)
         return;
+    KeepWhereReadAsCode(c, lines, keep, open, greater);
     c.BackTo(greater + 1, openOut + (greater + 1 - open));
     c.CodeFromHere();
 }
@@ -302,6 +350,82 @@ inline int NameLine<Units, Mode>::FirstGreater(const Text& c, int from, int to) 
         if (c.In(from) == '>')
             return from;
     return -1;
+}
+
+// Whether the '>' at i of the output ends the name for every compiler. clang takes
+// a \> into the name when a '>' follows on the line, gcc ends the name there; where
+// trigraphs are read, the > of a ??> is a } inside the name. The name runs on to the
+// next '>', and the comments on the way stay, for the readings that take them for
+// code (KeepWhereReadAsCode).
+template <class Units, class Mode> inline bool NameLine<Units, Mode>::ClosesName(const Text& c, int i) const {
+    if (i >= 1 && c.Out(i - 1) == kBackslash)
+        return false;
+    return !(Mode::kTrigraphs && i >= 2 && c.Out(i - 1) == '?' && c.Out(i - 2) == '?');
+}
+
+// Where the compilers read no name (in a group an #if skips, on an #elif never
+// weighed, and for gcc after a \> or a ??>), the stretch from `from` to the name's
+// '>' at gt is code, whose comments and literals may run on past the '>'. One that
+// ends inside the stretch changes nothing. A block comment that runs on takes in
+// what follows up to its */, which removing a comment would move: no comment after
+// it goes. A line comment or a literal that runs on ends with its line, so only a
+// comment that would take the line end with it, a block comment opened on that
+// line, makes the readings part on what follows: then no comment after it goes.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
+template <class Units, class Mode>
+void NameLine<Units, Mode>::KeepWhereReadAsCode(const Text& c, Lines& lines, KeepSwitch& keep, int from,
+                                                int gt) {
+    enum { kCode, kBlock, kRunsToLineEnd } state = kCode;
+    unsigned quote = 0;
+    for (int i = lines.SkipSplices(c, from, nullptr); i <= gt && state != kRunsToLineEnd;) {
+        const unsigned u = c.In(i);
+        const int next = lines.SkipSplices(c, i + 1, nullptr);
+        const unsigned v = c.InOrZero(next);
+        if (state == kBlock) {
+            if (u == kStar && v == kSlash) {
+                state = kCode;
+                i = lines.SkipSplices(c, next + 1, nullptr);
+                continue;
+            }
+        } else if (quote != 0) {
+            if (u == kBackslash && next <= gt) {
+                i = lines.SkipSplices(c, next + 1, nullptr);
+                continue;
+            }
+            if (u == quote)
+                quote = 0;
+        } else if (u == kSlash && v == kStar) {
+            state = kBlock;
+            i = lines.SkipSplices(c, next + 1, nullptr);
+            continue;
+        } else if (u == kSlash && v == kSlash) {
+            state = kRunsToLineEnd;
+        } else if (u == kDoubleQuote || u == kSingleQuote) {
+            quote = u;
+        }
+        i = next;
+    }
+    if (state == kCode && quote == 0)
+        return;
+    if (state == kBlock) {
+        keep.KeepTheRest(c.InLength());
+        return;
+    }
+    // Comments that close on the line keep it a line.
+    bool inBlock = false;
+    for (int i = gt + 1; i < c.InLength() && !lines.template EndsLine<Reading::kAnyCompiler>(c, i); ++i) {
+        const int next = lines.template SkipSplices<Reading::kAnyCompiler>(c, i + 1, nullptr);
+        const unsigned v = c.InOrZero(next);
+        if (!inBlock && c.In(i) == kSlash && v == kStar) {
+            inBlock = true;
+            i = next;
+        } else if (inBlock && c.In(i) == kStar && v == kSlash) {
+            inBlock = false;
+            i = next;
+        }
+    }
+    if (inBlock)
+        keep.KeepTheRest(c.InLength());
 }
 
 template <class Units, class Mode>

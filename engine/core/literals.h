@@ -69,7 +69,7 @@ inline bool Literal<Units, Mode>::StepInside(Text& c, Lines& lines, KeepSwitch& 
         return false;
     if (c.InPos() == c.InLength()) {
         m_quote = 0;
-        names.EndNameBefore(c, lines, tail, m_open, m_openOut, c.InLength());
+        names.EndNameBefore(c, lines, tail, keep, m_open, m_openOut, c.InLength());
         return true;
     }
     const int pos = c.InPos();
@@ -88,7 +88,7 @@ inline bool Literal<Units, Mode>::StepInside(Text& c, Lines& lines, KeepSwitch& 
         m_quote = 0;
         c.CodeFromHere();
         // Inside a header name a quote opens no literal: <">"// is a name and a string.
-        names.EndNameBefore(c, lines, tail, m_open, m_openOut, c.InPos() - 1);
+        names.EndNameBefore(c, lines, tail, keep, m_open, m_openOut, c.InPos() - 1);
     } else if (lines.IsLineEnd(c, pos)) {
         // The same where a ??/ and blanks before the line end splice for them.
         const int last = pos + lines.LineEndLength(c, pos) - 1;
@@ -97,7 +97,7 @@ inline bool Literal<Units, Mode>::StepInside(Text& c, Lines& lines, KeepSwitch& 
             keep.KeepTheRest(c.InLength());
         m_quote = 0;
         c.CodeFromHere();
-        names.EndNameBefore(c, lines, tail, m_open, m_openOut, c.InPos());
+        names.EndNameBefore(c, lines, tail, keep, m_open, m_openOut, c.InPos());
     } else if (u == kBackslash) {
         int end = lines.SpliceEnd(c, pos);
         if (end > pos) {
@@ -141,11 +141,11 @@ inline bool Literal<Units, Mode>::OpenString(Text& c, Lines& lines, KeepSwitch& 
     }
     const int end = RawDelimiterEnd(c, c.InPos());
     if (end < c.InLength() && c.In(end) == '(')
-        return CopyRawString(c, lines, readings, names, tail, end - c.InPos() - 1);
+        return CopyRawString(c, lines, keep, readings, names, tail, end - c.InPos() - 1);
     // A comment gone from the stretch the compiler read as a delimiter could make
     // it a valid one: the comments that start there stay.
     keep.KeepBefore(end + 1);
-    return CopyToNextQuote(c, lines, names, tail);
+    return CopyToNextQuote(c, lines, keep, names, tail);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // the rule headers in the order they depend on each other.
 
 #include "engine/core/header_names.h"
+#include "engine/core/keep_switch.h"
 #include "engine/core/line_readings.h"
 #include "engine/core/numbers.h"
 
@@ -79,7 +80,7 @@ template <class Units> inline bool RawDelimiterAt(const Cursor<Units>& c, int j,
 // Copied unchanged up to )delimiter" or, without one, to the end of the input. False
 // when the poll asked to stop.
 template <class Units, class Mode>
-VELLISK_OUT_OF_LINE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
+VELLISK_OUT_OF_LINE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& lines, KeepSwitch& keep,
                                        LineReadings<Units, Mode>& readings, NameLine<Units, Mode>& names,
                                        OutputTail<Units, Mode>& tail, int delimiter) {
     int end = c.InLength();
@@ -103,7 +104,7 @@ VELLISK_OUT_OF_LINE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& 
     c.CodeFromHere();
     // A '>' before the raw string's first line end ends a header name its quote
     // stood in.
-    names.EndNameBefore(c, lines, tail, open, openOut, end);
+    names.EndNameBefore(c, lines, tail, keep, open, openOut, end);
     return true;
 }
 
@@ -111,7 +112,7 @@ VELLISK_OUT_OF_LINE bool CopyRawString(Cursor<Units>& c, LineEnds<Units, Mode>& 
 // to the next double quote, on any line, for one token, and goes on after it. False
 // when the poll asked to stop.
 template <class Units, class Mode>
-VELLISK_OUT_OF_LINE bool CopyToNextQuote(Cursor<Units>& c, LineEnds<Units, Mode>& lines,
+VELLISK_OUT_OF_LINE bool CopyToNextQuote(Cursor<Units>& c, LineEnds<Units, Mode>& lines, KeepSwitch& keep,
                                          NameLine<Units, Mode>& names, OutputTail<Units, Mode>& tail) {
     const int quote = c.template Next<kQuoteStops>(c.InPos() + 1);
     if (quote == kCanceled)
@@ -120,7 +121,7 @@ VELLISK_OUT_OF_LINE bool CopyToNextQuote(Cursor<Units>& c, LineEnds<Units, Mode>
     const int openOut = c.OutLength();
     c.Copy((quote < c.InLength() ? quote + 1 : c.InLength()) - c.InPos());
     c.CodeFromHere();
-    names.EndNameBefore(c, lines, tail, open, openOut, c.InPos());
+    names.EndNameBefore(c, lines, tail, keep, open, openOut, c.InPos());
     return true;
 }
 

@@ -60,10 +60,13 @@ TEST(StripHeaderNames, AQuoteInsideANameOpensNoLiteral) {
         {"#include <\"0123456789abcdef0123456789abcdef>\"// c\n", kUnchanged},
         {"x = a<\"0123456789abcdefghij>\"; // c\n", "x = a<\"0123456789abcdefghij>\"; \n"},
         // However what looked like a literal ends: at its line end, at the end of the
-        // text, or as a raw prefix's run to the next quote.
-        {"#include <'>/*\n/**/x\n", "#include <'> x\n"},
+        // text, or as a raw prefix's run to the next quote. Where no name is read (a
+        // group an #if skips) the quote opens a literal to the line's end, which a
+        // comment gone over lines would carry on: no comment after it goes.
+        {"#include <'>/*\n/**/x\n", kUnchanged},
         {"#include <'>//c", "#include <'>"},
-        {"#include <R\"\\>/*\n\"/**/x\n", "#include <R\"\\> x\n"},
+        {"#include <'> /* c */ // d\n/**/x\n", "#include <'>  \nx\n"},
+        {"#include <R\"\\>/*\n\"/**/x\n", kUnchanged},
     };
     ExpectRows(cases, kLFAndCRLF);
 }
@@ -100,6 +103,40 @@ TEST(StripHeaderNames, SplicesAndCommentsAroundANameAsTheCompilerReadsThem) {
         // A comment kept for another reason over a splice alone stands on the name's
         // line: the comments after it go.
         {"#include <a/*x*\\ \n/b//c\n", "#include <a/*x*\\ \n/b\n"},
+    };
+    ExpectRows(cases, kLFAndCRLF);
+}
+
+// Some compilers read no name where others read one: none in a group an #if skips
+// or on an #elif never weighed, gcc none after #pragma GCC dependency, and gcc ends
+// the name at a \> or (reading trigraphs) at the > of a ??>, where clang reads on
+// to the next '>'. The name is kept for those that read it; for the others a comment
+// or literal may open inside it, and where that one runs on past the name, no
+// comment it would take in goes.
+TEST(StripHeaderNames, WhereSomeCompilersReadNoNameWhatItOpensForThemStays) {
+    const StripCase cases[] = {
+        // A block comment opened inside the name runs to the next */.
+        {"#if 0\n#include <a/*b.h>\n#endif\n/* c */\n#endif\n", kUnchanged},
+        {"#if 0\n#elif __has_include(<a/*b.h>)\n#endif\nx; // c */\n", kUnchanged},
+        // One that closes inside the name changes nothing after it.
+        {"#if 0\n#include <a/*b*/c.h> // d\n#endif\n", "#if 0\n#include <a/*b*/c.h> \n#endif\n"},
+        // A line comment runs to its line's end: only a block comment that opens
+        // there and takes the line end with it would carry it on.
+        {"#include <a//b.h> /* c */ // d\nx; // e\n", "#include <a//b.h>  \nx; \n"},
+        {"#include <a//b.h> /* c\n*/ x; // d\n", kUnchanged},
+        // clang reads on past a \> to the next '>' on the line, gcc not.
+        {"#include <a\\>//b>\nx; // c\n", "#include <a\\>//b>\nx; \n"},
+        {"#include <a\\>//b\nx; // c\n", "#include <a\\>\nx; \n"},
+        {"#include <a\\>//b> /* c\n*/\n", kUnchanged},
+        // The digraph of # split by a splice.
+        {"%\\\n:include <a//b.h> // c\n", "%\\\n:include <a//b.h> \n"},
+        // The pragmas where clang reads header names, and one where it does not.
+        {"#pragma GCC dependency <a//b.h> // c\n", "#pragma GCC dependency <a//b.h> \n"},
+        {"#pragma include_alias(<a//b.h>, <c//d.h>) // e\n", "#pragma include_alias(<a//b.h>, <c//d.h>) \n"},
+        {"#pragma once // c\n#pragma GCC poison <a//b>\n", "#pragma once \n#pragma GCC poison <a\n"},
+        {"#pragma include_alias <a//b.h>\n", "#pragma include_alias <a\n"},
+        // Where trigraphs are read, the > of a ??> is a } inside the name.
+        {"#include <a\?\?>//b.h>\nx; // c\n", "#include <a\?\?>//b.h>\nx; \n"},
     };
     ExpectRows(cases, kLFAndCRLF);
 }
