@@ -7,6 +7,7 @@
 #include "engine/core/header_names.h"
 #include "engine/core/keep_switch.h"
 #include "engine/core/line_readings.h"
+#include "engine/core/other_reading.h"
 #include "engine/core/separation.h"
 
 namespace {
@@ -21,8 +22,10 @@ public:
     typedef LineReadings<Units, Mode> Readings;
     typedef NameLine<Units, Mode> Names;
 
-    Comments(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, Readings& readings, Names& names)
-        : m_c(c), m_lines(lines), m_tail(tail), m_keep(keep), m_readings(readings), m_names(names) {}
+    Comments(Text& c, Lines& lines, Tail& tail, KeepSwitch& keep, OtherReading<Units, Mode>& other,
+             Readings& readings, Names& names)
+        : m_c(c), m_lines(lines), m_tail(tail), m_keep(keep), m_other(other), m_readings(readings),
+          m_names(names) {}
 
     // A slash in code: a comment opens when an asterisk or a slash follows it, also
     // across line splices, which then go with the comment. False when the poll asked
@@ -46,6 +49,7 @@ private:
     Lines& m_lines;
     Tail& m_tail;
     KeepSwitch& m_keep;
+    OtherReading<Units, Mode>& m_other;
     Readings& m_readings;
     Names& m_names;
 };
@@ -71,7 +75,7 @@ template <class Units, class Mode> inline bool Comments<Units, Mode>::CommentOrS
         m_keep.KeepTheRest(c.InLength());
     // Right after a line feed that ends no splice the line is read alike.
     const int length = c.OutLength();
-    blanks = blanks || m_keep.Keeps(pos) ||
+    blanks = blanks || m_keep.Keeps(pos) || m_other.Keeps(c, m_lines, m_keep, pos, next) ||
              (Readings::kMayDiffer && length > 0 &&
               (!m_lines.IsLineFeed(c.Out(length - 1)) || m_lines.MayEndSplice(c, length - 1)) &&
               m_readings.LineReadOtherwise(c, m_lines));

@@ -8,6 +8,7 @@
 #include "engine/core/keep_switch.h"
 #include "engine/core/line_readings.h"
 #include "engine/core/numbers.h"
+#include "engine/core/other_reading.h"
 #include "engine/core/raw_strings.h"
 
 namespace {
@@ -28,11 +29,11 @@ public:
     bool StepInside(Text& c, Lines& lines, KeepSwitch& keep, NameLine<Units, Mode>& names, Tail& tail);
     // A single quote in code: a character literal opens, unless the quote is inside a
     // number such as 1'000 or 0x7FFF'FFFF, where it separates digits.
-    void OpenCharOrSeparator(Text& c, Lines& lines, KeepSwitch& keep);
+    void OpenCharOrSeparator(Text& c, Lines& lines, KeepSwitch& keep, OtherReading<Units, Mode>& other);
     // A double quote in code: a string literal opens, or a raw string, or what a raw
     // prefix without a valid delimiter makes. False when the poll asked to stop.
-    bool OpenString(Text& c, Lines& lines, KeepSwitch& keep, LineReadings<Units, Mode>& readings,
-                    NameLine<Units, Mode>& names, Tail& tail);
+    bool OpenString(Text& c, Lines& lines, KeepSwitch& keep, OtherReading<Units, Mode>& other,
+                    LineReadings<Units, Mode>& readings, NameLine<Units, Mode>& names, Tail& tail);
 
 private:
     bool CopyInside(Text& c);
@@ -122,16 +123,21 @@ inline bool Literal<Units, Mode>::StepInside(Text& c, Lines& lines, KeepSwitch& 
 }
 
 template <class Units, class Mode>
-inline void Literal<Units, Mode>::OpenCharOrSeparator(Text& c, Lines& lines, KeepSwitch& keep) {
+inline void Literal<Units, Mode>::OpenCharOrSeparator(Text& c, Lines& lines, KeepSwitch& keep,
+                                                      OtherReading<Units, Mode>& other) {
     if (IsTrigraphQuote(c, c.InPos()))
         keep.KeepTheRest(c.InLength());
-    if (!IsDigitSeparator(c, lines, c.InPos()))
+    // Before C23 and C++14 the separator's quote opens a character literal.
+    if (IsDigitSeparator(c, lines, c.InPos()))
+        other.PartAt(c, lines, keep, c.InPos());
+    else
         Open(c, kSingleQuote);
     c.Copy(1);
 }
 
 template <class Units, class Mode>
 inline bool Literal<Units, Mode>::OpenString(Text& c, Lines& lines, KeepSwitch& keep,
+                                             OtherReading<Units, Mode>& other,
                                              LineReadings<Units, Mode>& readings,
                                              NameLine<Units, Mode>& names, Tail& tail) {
     if (!StartsRawString(c, lines, c.InPos())) {
@@ -139,6 +145,9 @@ inline bool Literal<Units, Mode>::OpenString(Text& c, Lines& lines, KeepSwitch& 
         c.Copy(1);
         return true;
     }
+    // C and C++98 read no raw strings, nor gcc one right after a literal, whose
+    // suffix it takes the prefix for: there the quote opens an ordinary string.
+    other.PartAt(c, lines, keep, c.InPos());
     const int end = RawDelimiterEnd(c, c.InPos());
     if (end < c.InLength() && c.In(end) == '(')
         return CopyRawString(c, lines, keep, readings, names, tail, end - c.InPos() - 1);

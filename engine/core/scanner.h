@@ -11,6 +11,7 @@
 #include "engine/core/line_ends.h"
 #include "engine/core/line_readings.h"
 #include "engine/core/literals.h"
+#include "engine/core/other_reading.h"
 #include "engine/core/output_tail.h"
 
 namespace {
@@ -65,18 +66,20 @@ private:
         Cursor<Units>& c = m_cursor;
         const unsigned u = c.In(c.InPos());
         if (u == kDoubleQuote)
-            return m_literal.OpenString(c, m_lines, m_keep, m_readings, m_names, m_tail);
+            return m_literal.OpenString(c, m_lines, m_keep, m_other, m_readings, m_names, m_tail);
         if (u == kSingleQuote) {
-            m_literal.OpenCharOrSeparator(c, m_lines, m_keep);
+            m_literal.OpenCharOrSeparator(c, m_lines, m_keep, m_other);
             return true;
         }
-        return Comments<Units, Mode>(c, m_lines, m_tail, m_keep, m_readings, m_names).CommentOrSlash();
+        return Comments<Units, Mode>(c, m_lines, m_tail, m_keep, m_other, m_readings, m_names)
+            .CommentOrSlash();
     }
 
     Cursor<Units> m_cursor;
     LineEnds<Units, Mode> m_lines;
     OutputTail<Units, Mode> m_tail;
     KeepSwitch m_keep;
+    OtherReading<Units, Mode> m_other;
     LineReadings<Units, Mode> m_readings;
     NameLine<Units, Mode> m_names;
     Literal<Units, Mode> m_literal;

@@ -12,6 +12,7 @@
 #include "engine/core/line_readings.h"
 #include "engine/core/header_names.h"
 #include "engine/core/numbers.h"
+#include "engine/core/other_reading.h"
 #include "engine/core/separation.h"
 #include "engine/core/raw_strings.h"
 #include "engine/core/literals.h"

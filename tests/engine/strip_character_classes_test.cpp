@@ -27,8 +27,12 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
         // after it, across splices too.
         {"\xEF\xBB\xBFR\"(\" /* x */ \")\"\n", kUnchanged},
         {"\xEF\xBB\xBF\\\nu8R\"(\" // x\n)\"\n", kUnchanged},
+        // Where digits take no separator, that quote opens a literal the // is in.
         {"\xEF\xBB\xBF"
          "1'0 // c'\n",
+         kUnchanged},
+        {"\xEF\xBB\xBF"
+         "1'0 // c\n",
          "\xEF\xBB\xBF"
          "1'0 \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.

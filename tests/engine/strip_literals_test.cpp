@@ -66,8 +66,10 @@ TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
         {"a.b'c'// d\n", "a.b'c'\n"},
         {"e+1'0'// d\n", kUnchanged},
         {"x = 1' // c\n", kUnchanged},
-        // In old Mac text a backslash and a CR splice the number's pieces.
-        {"1\\\r'0//'", "1\\\r'0"},
+        // In old Mac text a backslash and a CR splice the number's pieces; where
+        // digits take no separator, its quote opens a literal that holds the //.
+        {"1\\\r'0//'", kUnchanged},
+        {"1\\\r'0//", "1\\\r'0"},
     };
     ExpectRows(asWritten);
     const StripCase inBothLineEnds[] = {
@@ -79,6 +81,28 @@ TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
         {"0x1P+'2//\n", "0x1P+'2\n"},
     };
     ExpectRows(inBothLineEnds, kLFAndCRLF);
+}
+
+// C before C23 and C++ before C++14 read no digit separators: there the quote opens
+// a character literal. A comment that literal would hold stays; one after it, or in
+// a literal its line ends unclosed (a diagnostic, but in a group an #if skips), goes.
+TEST(StripLiterals, WhereDigitsTakeNoSeparatorItsQuoteOpensALiteral) {
+    const StripCase cases[] = {
+        {"x = 1'000; // it's\n", kUnchanged},
+        {"x = 1'000; // it's\ny; // c\n", "x = 1'000; // it's\ny; \n"},
+        {"#if 0\n1990's /* see notes\n*/\n#endif\n", kUnchanged},
+        {"x = 1'0 /* it's */ + y;\n", kUnchanged},
+        // What real code holds.
+        {"x = 0xFFFF'FFFF; // mask\n", "x = 0xFFFF'FFFF; \n"},
+        {"x = 1'000'000; // one million\n", "x = 1'000'000; \n"},
+        {"x = 1'000; /* c */ y; // d\n", "x = 1'000;  y; \n"},
+        {"x = 1'000; /* c\n*/ y;\n", kUnchanged},
+        // A second separator closes the literal the first opened: the readings are
+        // one again, also for a raw string after them.
+        {"x = 1'000 + 2'0; s = R\"(a)\"; // c\n", "x = 1'000 + 2'0; s = R\"(a)\"; \n"},
+        {"x = 1'0 + R\"(')\"; // c\n", "x = 1'0 + R\"(')\"; \n"},
+    };
+    ExpectRows(cases, kLFAndCRLF);
 }
 
 } // namespace

@@ -70,4 +70,23 @@ TEST(StripRawStrings, WithoutAValidDelimiterACommentWhereItWasReadStays) {
     ExpectRows(cases, kLFAndCRLF);
 }
 
+// C and C++98 read no raw strings, nor gcc one right after a literal, whose suffix it
+// takes the prefix for: the prefix is a name and the quote opens an ordinary string.
+// A comment that reading would hold stays; one after the raw string goes where that
+// reading is one again with the pass, or in a literal or line comment its line ends.
+TEST(StripRawStrings, WhereNoRawStringIsReadItsQuoteOpensAPlainString) {
+    const StripCase cases[] = {
+        {"R\"(\")\"//\"\n", kUnchanged},
+        {"\"a\"R\"(\")\"//\"\n", kUnchanged},
+        {"R\"(\")\"//\"\nx; // c\n", "R\"(\")\"//\"\nx; \n"},
+        {"s = R\"x(a\"/*)x\"; // */ y\n", kUnchanged},
+        // What real code holds: quotes and slashes inside, over lines.
+        {"s = R\"(a \"b\" // c)\"; // d\n", "s = R\"(a \"b\" // c)\"; \n"},
+        {"s = R\"(\nline \"\n)\"; // c\nx; /* d */\n", "s = R\"(\nline \"\n)\"; \nx; \n"},
+        {"s = R\"(\\d+)\" /* c */;\n", "s = R\"(\\d+)\" ;\n"},
+        {"s = u8R\"json({\"a\": 1})json\"; // c\n", "s = u8R\"json({\"a\": 1})json\"; \n"},
+    };
+    ExpectRows(cases, kLFAndCRLF);
+}
+
 } // namespace

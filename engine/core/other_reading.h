@@ -1,0 +1,187 @@
+#pragma once
+
+// The reading of the compilers that take a stretch the pass reads one way as plain
+// literals: C before C23 and C++ before C++14, where a digit separator's quote opens
+// a character literal, and C and C++98 (and gcc after a literal's suffix), where a
+// raw string's quote opens an ordinary string. Part of the transform's one
+// translation unit: engine/core/strip_core.cpp includes the rule headers in the order
+// they depend on each other.
+
+#include "engine/core/keep_switch.h"
+#include "engine/core/line_ends.h"
+
+namespace {
+
+// From where the readings part, this one is followed on its own, lazily: it is read
+// up to a comment the pass would remove only when the pass comes to it. Where it is
+// in code at a place where the pass has been in code since its last comment or
+// literal, both read the same text alike from there: they are one again. Until then
+// a comment goes only where this reading would lose nothing by it either.
+// Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
+template <class Units, class Mode> class OtherReading {
+public:
+    typedef Cursor<Units> Text;
+    typedef LineEnds<Units, Mode> Lines;
+
+    // The readings part at the quote at `at`: this one opens a literal there.
+    void PartAt(const Text& c, Lines& lines, KeepSwitch& keep, int at) {
+        if (m_parted)
+            ReadTo(c, lines, keep, at);
+        m_parts = at;
+        if (!m_parted) {
+            m_parted = true;
+            m_at = at;
+            m_state = kCode;
+            // The quote itself, so that the reading is not one again before it.
+            Step(c, lines, keep);
+        }
+    }
+
+    // Whether the comment whose opener's slash is at pos (its second character at
+    // second, the pass in code) stays for this reading's sake.
+    bool Keeps(const Text& c, Lines& lines, KeepSwitch& keep, int pos, int second) {
+        if (!m_parted)
+            return false;
+        ReadTo(c, lines, keep, pos);
+        if (!m_parted)
+            return false;
+        // Inside a line comment, or a literal that its line ends unclosed (a
+        // diagnostic for this reading but in a group an #if skips, where only the
+        // lines count), a comment that ends on the line changes nothing this reading
+        // takes.
+        const bool unclosed = m_literalEnd >= c.InLength() || lines.EndsLine(c, m_literalEnd);
+        const bool toLineEnd = m_state == kLineComment || (m_state == kLiteral && unclosed);
+        return !(toLineEnd && EndsOnItsLine(c, lines, second));
+    }
+
+private:
+    enum State { kCode, kLiteral, kLineComment, kBlockComment };
+
+    // Reads on to `to`; one again with the pass where it can be.
+    void ReadTo(const Text& c, Lines& lines, KeepSwitch& keep, int to) {
+        while (m_parted && m_at < to) {
+            if (m_state == kCode && m_at >= c.CodeFrom()) {
+                m_parted = false;
+                return;
+            }
+            Step(c, lines, keep);
+        }
+        if (m_parted && m_state == kCode && m_at >= c.CodeFrom())
+            m_parted = false;
+    }
+
+    // What only some read alike, this reading among them: a lone CR, a trigraph, a
+    // splice over blanks, a raw prefix (C++11 reads it, C not). There the readings
+    // are more than two: no comment after it goes.
+    void GiveUp(const Text& c, KeepSwitch& keep) {
+        keep.KeepTheRest(c.InLength());
+        m_parted = false;
+    }
+
+    void Step(const Text& c, Lines& lines, KeepSwitch& keep) {
+        const int i = m_at;
+        const unsigned u = c.In(i);
+        if ((Mode::kLoneCRs && lines.IsLoneCR(c, i)) ||
+            (Mode::kTrigraphs && u == '?' && i + 1 < c.InLength() && c.In(i + 1) == '?')) {
+            GiveUp(c, keep);
+            return;
+        }
+        if (u == kBackslash) {
+            bool blanks = false;
+            const int end = lines.SpliceEnd(c, i, &blanks);
+            if (blanks) {
+                GiveUp(c, keep);
+                return;
+            }
+            if (end > i) {
+                m_at = end;
+                return;
+            }
+        }
+        if (lines.EndsLine(c, i)) {
+            if (m_state != kBlockComment)
+                m_state = kCode;
+            m_at = i + lines.LineEndLength(c, i);
+            return;
+        }
+        const int next = lines.SkipSplices(c, i + 1, nullptr);
+        const unsigned v = c.InOrZero(next);
+        switch (m_state) {
+        case kCode:
+            if (u == kSlash && (v == kSlash || v == kStar)) {
+                m_state = v == kSlash ? kLineComment : kBlockComment;
+                m_at = next + 1;
+                return;
+            }
+            if (u == kDoubleQuote || u == kSingleQuote) {
+                if (u == kDoubleQuote && i > 0 && c.In(i - 1) == 'R' && i != m_parts) {
+                    GiveUp(c, keep);
+                    return;
+                }
+                OpenLiteral(c, lines, u, i);
+            }
+            break;
+        case kLiteral:
+            if (u == kBackslash && next < c.InLength() && !lines.IsLineEnd(c, next)) {
+                m_at = next + lines.CharLength(c, next);
+                return;
+            }
+            if (u == m_quote)
+                m_state = kCode;
+            break;
+        case kBlockComment:
+            if (u == kStar && v == kSlash) {
+                m_state = kCode;
+                m_at = next + 1;
+                return;
+            }
+            break;
+        case kLineComment:
+            break;
+        }
+        m_at = i + lines.CharLength(c, i);
+    }
+
+    // A literal opens at `at`; where it ends, at its closing quote or at the line end
+    // that leaves it unclosed, is found once, for the comments that may come inside.
+    void OpenLiteral(const Text& c, Lines& lines, unsigned quote, int at) {
+        m_state = kLiteral;
+        m_quote = quote;
+        const int n = c.InLength();
+        int i = at + 1;
+        for (;;) {
+            i = lines.SkipSplices(c, i, nullptr);
+            if (i >= n || lines.EndsLine(c, i) || c.In(i) == quote)
+                break;
+            if (c.In(i) == kBackslash) {
+                i = lines.SkipSplices(c, i + 1, nullptr);
+                if (i >= n || lines.EndsLine(c, i))
+                    break;
+            }
+            i += lines.CharLength(c, i);
+        }
+        m_literalEnd = i;
+    }
+
+    // Whether the comment whose opener's second character is at `second` ends
+    // before its line does.
+    bool EndsOnItsLine(const Text& c, Lines& lines, int second) const {
+        if (c.In(second) == kSlash)
+            return true;
+        // A closer split by a splice is not looked for: such a comment stays.
+        for (int i = second + 2; i < c.InLength() && !lines.EndsLine(c, i); ++i)
+            if (c.In(i) == kSlash && c.In(i - 1) == kStar)
+                return true;
+        return false;
+    }
+
+    bool m_parted = false;
+    int m_at = 0;
+    // The quote the readings parted at, whose raw prefix this reading reads as a name.
+    int m_parts = -1;
+    State m_state = kCode;
+    unsigned m_quote = 0;
+    int m_literalEnd = 0;
+};
+
+} // namespace
