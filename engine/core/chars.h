@@ -46,6 +46,11 @@ bool IsSign(unsigned c) {
 bool IsBlank(unsigned c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
+// The third character of a trigraph: ??= ??/ ??' ??( ??) ??! ??< ??> ??-.
+bool IsTrigraphEnd(unsigned c) {
+    return c == '=' || c == '/' || c == '\'' || c == '(' || c == ')' || c == '!' || c == '<' || c == '>' ||
+           c == '-';
+}
 bool IsSpace(unsigned c) {
     return IsBlank(c) || c == kCR || c == kLF;
 }

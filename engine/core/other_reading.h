@@ -43,15 +43,25 @@ public:
         if (!m_parted)
             return false;
         ReadTo(c, lines, keep, pos);
+        // One again, or given up on the way, which keeps this comment too.
         if (!m_parted)
-            return false;
+            return keep.Keeps(pos);
         // Inside a line comment, or a literal that its line ends unclosed (a
         // diagnostic for this reading but in a group an #if skips, where only the
         // lines count), a comment that ends on the line changes nothing this reading
         // takes.
         const bool unclosed = m_literalEnd >= c.InLength() || lines.EndsLine(c, m_literalEnd);
         const bool toLineEnd = m_state == kLineComment || (m_state == kLiteral && unclosed);
-        return !(toLineEnd && EndsOnItsLine(c, lines, second));
+        if (!toLineEnd || !EndsOnItsLine(c, lines, second))
+            return true;
+        // A shape a third reading takes otherwise, inside the comment that goes, would
+        // be gone from the slimmed text, which would then slim further: it is looked
+        // for before the comment goes.
+        if ((Mode::kLoneCRs || Mode::kTrigraphs || Mode::kBlankSplices) && ThirdReadingBefore(c, lines)) {
+            GiveUp(c, keep);
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -78,21 +88,37 @@ private:
         m_parted = false;
     }
 
+    bool IsThirdReadingAt(const Text& c, Lines& lines, int i) {
+        const unsigned u = c.In(i);
+        if ((Mode::kLoneCRs && lines.IsLoneCR(c, i)) ||
+            (Mode::kTrigraphs && u == '?' && i + 2 < c.InLength() && c.In(i + 1) == '?' &&
+             IsTrigraphEnd(c.In(i + 2))))
+            return true;
+        bool blanks = false;
+        return Mode::kBlankSplices && u == kBackslash && lines.SpliceEnd(c, i, &blanks) > i && blanks;
+    }
+
+    // Whether such a shape stands between here and the line end that ends the
+    // reading's line comment or unclosed literal.
+    // Each stretch is looked at once, however many comments stand on the line.
+    bool ThirdReadingBefore(const Text& c, Lines& lines) {
+        int i = m_at > m_lookedTo ? m_at : m_lookedTo;
+        for (; i < c.InLength() && !lines.EndsLine(c, i); ++i)
+            if (IsThirdReadingAt(c, lines, i))
+                return true;
+        m_lookedTo = i;
+        return false;
+    }
+
     void Step(const Text& c, Lines& lines, KeepSwitch& keep) {
         const int i = m_at;
         const unsigned u = c.In(i);
-        if ((Mode::kLoneCRs && lines.IsLoneCR(c, i)) ||
-            (Mode::kTrigraphs && u == '?' && i + 1 < c.InLength() && c.In(i + 1) == '?')) {
+        if (IsThirdReadingAt(c, lines, i)) {
             GiveUp(c, keep);
             return;
         }
         if (u == kBackslash) {
-            bool blanks = false;
-            const int end = lines.SpliceEnd(c, i, &blanks);
-            if (blanks) {
-                GiveUp(c, keep);
-                return;
-            }
+            const int end = lines.SpliceEnd(c, i);
             if (end > i) {
                 m_at = end;
                 return;
@@ -182,6 +208,8 @@ private:
     State m_state = kCode;
     unsigned m_quote = 0;
     int m_literalEnd = 0;
+    // Looked at for a third reading's shapes up to here.
+    int m_lookedTo = 0;
 };
 
 } // namespace

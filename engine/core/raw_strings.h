@@ -20,7 +20,7 @@ inline bool IsRawDelimiterChar(unsigned c) {
 }
 
 // R, LR, uR, UR or u8R right before the quote, also across line splices, at the
-// start of a token. Right after a literal it starts one still: the compiler takes
+// start of a token for some compiler. Right after a literal it starts one still: the compiler takes
 // only a suffix that starts with an underscore. After a digit separator it is part
 // of the number.
 template <class Units, class Mode>
@@ -55,7 +55,12 @@ inline bool StartsRawString(const Cursor<Units>& c, LineEnds<Units, Mode>& lines
             from = prev;
         return !NumberOpenAt(c, lines, from, p);
     }
-    return !IsWordChar(c.In(before));
+    // After a character beyond ASCII the compilers part: clang takes U+00A0 and the
+    // other wide blanks for blanks and gcc every character no name may hold for a
+    // token of its own, so the prefix starts one, and a name's character goes on
+    // with the name. The pass reads a raw string, and the reading of an ordinary one
+    // is followed beside it.
+    return c.In(before) >= 0x80 || !IsWordChar(c.In(before));
 }
 
 // Where the delimiter after the quote ends: at its '(' when it is a valid one,

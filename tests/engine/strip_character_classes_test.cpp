@@ -35,6 +35,15 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
          "1'0 // c\n",
          "\xEF\xBB\xBF"
          "1'0 \n"},
+        // clang takes U+00A0 and U+3000 for blanks, which end a number: the quote
+        // after one opens a literal for it, and a raw prefix after one starts a raw
+        // string, for gcc too. After any character beyond ASCII the prefix starts one
+        // for some.
+        {"x = 1\xC2\xA0'a//';\n", kUnchanged},
+        {"x = 1\xE3\x80\x80'a//';\n", kUnchanged},
+        {"x\xC2\xA0R\"(\")\"//\"\n", kUnchanged},
+        {"x\xC3\x97R\"(\")\"//\"\n", kUnchanged},
+        {"s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; // c\n", "s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
         {"$1'2//x\n", kUnchanged},
         {"1'2b$a1'2*//c\n", kUnchanged},

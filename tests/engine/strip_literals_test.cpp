@@ -97,6 +97,11 @@ TEST(StripLiterals, WhereDigitsTakeNoSeparatorItsQuoteOpensALiteral) {
         {"x = 1'000'000; // one million\n", "x = 1'000'000; \n"},
         {"x = 1'000; /* c */ y; // d\n", "x = 1'000;  y; \n"},
         {"x = 1'000; /* c\n*/ y;\n", kUnchanged},
+        // A splice over blanks in that literal, which only some read: the readings
+        // are more than two there, and no comment after it goes.
+        {"x = 1'2 a \\ \nb /**/ c; // d\n", kUnchanged},
+        // Also inside a comment that would go: gone, it would take the shape with it.
+        {"x = 1'2; /* \\ \n */ // c\n", kUnchanged},
         // A second separator closes the literal the first opened: the readings are
         // one again, also for a raw string after them.
         {"x = 1'000 + 2'0; s = R\"(a)\"; // c\n", "x = 1'000 + 2'0; s = R\"(a)\"; \n"},
