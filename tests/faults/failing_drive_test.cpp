@@ -27,7 +27,8 @@ std::string FailingFsRoot() {
 // From here on the file system fails the writes to path (inside root) as the cue
 // says: the first that reaches past offset, which reports a short count or an error
 // as how says, and then the writes after it as then says.
-void SetCue(const std::string& root, const std::string& path, size_t offset, const char* how, const char* then) {
+void SetCue(const std::string& root, const std::string& path, size_t offset, const char* how,
+            const char* then) {
     std::string name = path.substr(root.size());
     for (char& c : name)
         c = c == '\\' ? '/' : c;
