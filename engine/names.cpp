@@ -1,11 +1,9 @@
 #include "base_func.h"
 #include "path_name.h"
-#include "slim_buffers.h"
 
 #include <strsafe.h>
 
 #include <cstring>
-#include <cwchar>
 
 const char* FileNamePart(const char* path) {
     const char* name = path;
@@ -43,31 +41,4 @@ int CBaseFunc::ToLowerCopy(const char* source, char* destination, int size) {
         destination[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     }
     return n;
-}
-
-bool CBaseFunc::IsTargetExtension(const char* dot) {
-    char ext[MAX_PATH] = {};
-    char lower[MAX_PATH] = {};
-    StringCchCopyA(ext, MAX_PATH, dot);
-    ToLowerCopy(ext, lower, MAX_PATH);
-    // Four characters: .cpp is a prefix (a.cppx, a.cpp~), while .c and .h must match
-    // whole, their NUL included.
-    // Kept on purpose; docs/architecture.md#kept-on-purpose says why.
-    for (int i = 0; i < g_nTargetExt; ++i) {
-        if (strncmp(lower, g_TargetExt[i], 4) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool CBaseFunc::IsTargetName(const wchar_t* name) {
-    const wchar_t* dot = wcsrchr(name, L'.');
-    if (!dot)
-        return false;
-    // The rule reads no more than the dot and four characters after it, and matches
-    // only ASCII: any other character stands as a byte that no extension holds.
-    char ext[6] = {};
-    for (int i = 0; i < 5 && dot[i]; ++i)
-        ext[i] = dot[i] < 0x80 ? static_cast<char>(dot[i]) : '\x80';
-    return IsTargetExtension(ext);
 }

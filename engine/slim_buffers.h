@@ -11,6 +11,3 @@ const int MAX_LIST = 1024;
 extern unsigned char g_InBuf[BUF_SIZE];
 extern unsigned char g_OutBuf[BUF_SIZE];
 extern int g_nFileSize;
-
-extern const char* const g_TargetExt[3];
-extern const int g_nTargetExt;

@@ -12,7 +12,9 @@ public:
     HWND m_hChkKeepTime = nullptr;
     HWND m_hChkSubFolder = nullptr;
 
-    // 0: slimmed or nothing to do; -1: cancelled or failed, the file as it was.
+    // 0: slimmed or nothing to do; -1: cancelled or failed, the file as it was,
+    // unless a drive failed the rewrite and then its restore: such a file keeps the
+    // failed write's time.
     int SlimFile(const char* path, CProgressDlg* progress);
     // The same for a file that the path may reach by a short name, which is neither
     // what the target rule reads nor what the caption shows: target is the rule's

@@ -92,10 +92,14 @@ int CSlimEngine::SlimFileAs(const char* path, bool target, const char* caption, 
     // a kill before the cut leaves the slimmed text and blanks, never a torn file.
     // Without a blank that may follow the text it is written as it is.
     const int writeLen = PadWithBlanks(g_InBuf, g_nFileSize, g_OutBuf, outLen) ? g_nFileSize : outLen;
-    if (!RewriteInPlace(file.Get(), g_InBuf, static_cast<DWORD>(g_nFileSize), g_OutBuf,
-                        static_cast<DWORD>(writeLen), static_cast<DWORD>(outLen))) {
-        // The restore wrote the file: give it back the times it had.
-        if (haveTimes)
+    const Rewrite rewrite = RewriteInPlace(file.Get(), g_InBuf, static_cast<DWORD>(g_nFileSize), g_OutBuf,
+                                           static_cast<DWORD>(writeLen), static_cast<DWORD>(outLen));
+    if (rewrite != Rewrite::kSlimmed) {
+        // The restore wrote the file: give it back the times it had, but only when it
+        // holds its own bytes again. One the restore could not mend keeps the time of
+        // the failed write, so that a build, a backup or version control sees that it
+        // changed.
+        if (rewrite == Rewrite::kRestored && haveTimes)
             SetFileTime(file.Get(), &created, &accessed, &written);
         return -1;
     }

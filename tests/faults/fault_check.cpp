@@ -38,12 +38,13 @@ class FiguresPrinter : public testing::Environment {
 public:
     void TearDown() override {
         const FaultFigures& f = Figures();
-        char line[512];
+        char line[600];
         snprintf(line, sizeof line,
                  "fault figures: cases tried %d, files checked %d, files lost or corrupted %d, silent "
                  "failures %d, files torn between the write and the cut %d, slimmed with padding not yet "
-                 "cut %d, cut inside the write (Linux only) %d\n",
-                 f.cases, f.filesChecked, f.lost, f.silent, f.tornByKill, f.paddedByKill, f.cutInsideWrite);
+                 "cut %d, cut inside the write (Linux only) %d, restores incomplete %d\n",
+                 f.cases, f.filesChecked, f.lost, f.silent, f.tornByKill, f.paddedByKill, f.cutInsideWrite,
+                 f.incompleteRestores);
         fputs(line, stdout);
         fflush(stdout);
         const char* file = getenv("VELLISK_FAULT_FIGURES");
@@ -109,6 +110,25 @@ FileState TakeState(const std::string& path, bool timesFirst) {
     return s;
 }
 
+// What a restore that failed can leave: the original length, and at each byte the
+// original's or the one the padded write put there.
+bool MixOfOriginalAndWrite(const std::string& now, const std::string& original) {
+    if (now.size() != original.size())
+        return false;
+    std::string written = Slimmed(original);
+    const size_t length = written.size();
+    written.resize(original.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(original.data());
+    if (!PadWithBlanks(in, static_cast<int>(original.size()), reinterpret_cast<unsigned char*>(&written[0]),
+                       static_cast<int>(length)))
+        written.resize(length);
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (now[i] != original[i] && (i >= written.size() || now[i] != written[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FileState Snapshot(const std::string& path) {
@@ -136,6 +156,8 @@ const char* OutcomeName(Outcome outcome) {
         return "original";
     case Outcome::Slimmed:
         return "slimmed";
+    case Outcome::RestoreIncomplete:
+        return "an incomplete restore";
     case Outcome::Missing:
         return "missing";
     case Outcome::Corrupted:
@@ -156,6 +178,8 @@ Outcome Classify(const std::string& path, const FileState& before, bool keepTime
     if (now.bytes == Slimmed(before.bytes) &&
         (!keepTimes || (sameTimes && SameTime(now.accessed, before.accessed))))
         return Outcome::Slimmed;
+    if (!SameTime(now.written, before.written) && MixOfOriginalAndWrite(now.bytes, before.bytes))
+        return Outcome::RestoreIncomplete;
     return Outcome::Corrupted;
 }
 
@@ -176,6 +200,8 @@ void CountSilentFailure(const std::string& what) {
 void ExpectOutcome(const std::string& path, const FileState& before, Outcome expected, bool keepTimes) {
     ++Figures().filesChecked;
     const Outcome got = Classify(path, before, keepTimes);
+    if (got == Outcome::RestoreIncomplete)
+        ++Figures().incompleteRestores;
     // A file whose slimmed form is its own bytes is both at once.
     if (got == expected || (got == Outcome::Original && Slimmed(before.bytes) == before.bytes))
         return;
@@ -203,6 +229,12 @@ void ExpectStoppedAtAFailedRewrite(const std::vector<std::string>& order, const 
         const bool changes = Slimmed(before.bytes) != before.bytes;
         if (!stopped && got == Outcome::Slimmed && changes && path != mustStop)
             continue;
+        // The restore failed too, and the file shows it; the walk must stop right there.
+        if (got == Outcome::RestoreIncomplete && !stopped) {
+            ++Figures().incompleteRestores;
+            stopped = true;
+            continue;
+        }
         stopped = true;
         if (got == Outcome::Original || (got == Outcome::Slimmed && !changes))
             continue;

@@ -22,8 +22,10 @@ FileState Snapshot(const std::string& path);
 // The bytes the transform makes of a file's bytes, when nothing cancels it.
 std::string Slimmed(const std::string& bytes);
 
-// Where a file stands after a run.
-enum class Outcome { Original, Slimmed, Missing, Corrupted };
+// Where a file stands after a run. RestoreIncomplete: a rewrite and then its restore
+// failed, and the file shows it: its original length, each byte its original one or
+// the padded slimmed text's, and a last-write time that is not the old one.
+enum class Outcome { Original, Slimmed, RestoreIncomplete, Missing, Corrupted };
 const char* OutcomeName(Outcome outcome);
 
 // Compares a file with its state before the run. A slimmed file must also keep its
@@ -47,6 +49,9 @@ struct FaultFigures {
     // kernel ends a large write at a page on a fatal signal. On Windows a process
     // ends only once its threads run user code again. Counted apart.
     int cutInsideWrite = 0;
+    // A drive that failed the rewrite and then its restore: the file is neither, but
+    // its write time shows that it changed, and the run reported the failure.
+    int incompleteRestores = 0;
 };
 FaultFigures& Figures();
 
@@ -73,7 +78,8 @@ struct Fixture {
 // A walk or batch over files in this order that stopped at a failed rewrite: the
 // files before the first one left as it was are slimmed, it and every file after
 // it are as they were, and the file at mustStop is among those. On a full disk a
-// copy-on-write file system may refuse any rewrite, not only the large one's.
+// copy-on-write file system may refuse any rewrite, not only the large one's, and
+// the restore as well: the file where the walk stopped may be an incomplete restore.
 void ExpectStoppedAtAFailedRewrite(const std::vector<std::string>& order, const Fixture& fx,
                                    const std::string& mustStop);
 
