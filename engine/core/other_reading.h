@@ -195,8 +195,8 @@ private:
         if (c.In(second) == kSlash)
             return true;
         // A closer split by a splice is not looked for: such a comment stays.
-        for (int i = second + 2; i < c.InLength() && !lines.EndsLine(c, i); ++i)
-            if (c.In(i) == kSlash && c.In(i - 1) == kStar)
+        for (int i = second + 1; i < c.InLength() && !lines.EndsLine(c, i); ++i)
+            if (c.In(i) == kSlash && i - 1 > second && c.In(i - 1) == kStar)
                 return true;
         return false;
     }

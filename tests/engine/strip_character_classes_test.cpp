@@ -43,6 +43,7 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
         {"x = 1\xE3\x80\x80'a//';\n", kUnchanged},
         {"x\xC2\xA0R\"(\")\"//\"\n", kUnchanged},
         {"x\xC3\x97R\"(\")\"//\"\n", kUnchanged},
+        {"x\xC2\xA0R\"(a\"//)\"; // c\n", "x\xC2\xA0R\"(a\"//)\"; \n"},
         {"s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; // c\n", "s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
         {"$1'2//x\n", kUnchanged},

@@ -77,6 +77,7 @@ TEST(StripLiterals, DigitSeparatorsOnlyInsideANumber) {
         {"1\\\n'a'/**/'\n", kUnchanged},
         // A sign after p goes on with a hexadecimal number only, as clang reads it.
         {"3p+'2y/**1yy\n", kUnchanged},
+        {"3p+'2' /* c */ x\n", "3p+'2'  x\n"},
         {"0x1p+'2 // c\n", "0x1p+'2 \n"},
         {"0x1P+'2//\n", "0x1P+'2\n"},
     };
@@ -97,6 +98,7 @@ TEST(StripLiterals, WhereDigitsTakeNoSeparatorItsQuoteOpensALiteral) {
         {"x = 1'000'000; // one million\n", "x = 1'000'000; \n"},
         {"x = 1'000; /* c */ y; // d\n", "x = 1'000;  y; \n"},
         {"x = 1'000; /* c\n*/ y;\n", kUnchanged},
+        {"x = 1'000; /*\n*/ y;\n", kUnchanged},
         // A splice over blanks in that literal, which only some read: the readings
         // are more than two there, and no comment after it goes.
         {"x = 1'2 a \\ \nb /**/ c; // d\n", kUnchanged},
