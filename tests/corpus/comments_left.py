@@ -66,8 +66,9 @@ def main():
     for form, label in FORMS:
         pairs = [counted[f][form] for f in files if form in counted[f]]
         kept = sum(1 for _, a in pairs if a)
-        totals.append("%s: %s of %s comments stay, in %d files" % (
-            label, format(sum(a for _, a in pairs), ","), format(sum(b for b, _ in pairs), ","), kept))
+        totals.append("%s: %s of %s comments stay, in %d file%s" % (
+            label, format(sum(a for _, a in pairs), ","), format(sum(b for b, _ in pairs), ","), kept,
+            "" if kept == 1 else "s"))
     apart = [f for f in files if len(set(counted[f].values())) > 1]
     print("comments: over %s files of %s: %s; the two forms %s" % (
         format(len(files), ","), corpus, "; ".join(totals),
