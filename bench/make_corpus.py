@@ -9,7 +9,8 @@ Writes into OUT:
   big.c                           one file of exactly 100 MiB (CR LF) for the memory
                                   and cancel runs
 The selection is deterministic: every STRIDE-th source file in path order, so
-the same machine image gives the same corpus.
+the same machine image gives the same corpus. With --list instead of OUT it
+prints the chosen paths, one a line, and writes nothing.
 """
 import os
 import sys
@@ -39,13 +40,21 @@ def to_crlf(data):
     return data.replace(b'\r\n', b'\n').replace(b'\n', b'\r\n')
 
 
-def main():
-    out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
+def chosen_paths():
+    """(the chosen paths, how many there were to choose from, the stride)."""
     paths = sources('/usr/include')
     total = sum(os.path.getsize(p) for p in paths)
     stride = max(1, round(total / (TARGET_MB * 1e6)))
-    chosen = paths[::stride]
+    return paths[::stride], len(paths), stride
+
+
+def main():
+    if sys.argv[1] == '--list':
+        print('\n'.join(chosen_paths()[0]))
+        return
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    chosen, candidates, stride = chosen_paths()
 
     crlf_files = []
     with open(os.path.join(out, 'corpus-lf.bin'), 'wb') as lf, \
@@ -89,7 +98,7 @@ def main():
                 if written == BIG_SIZE:
                     break
 
-    print(f'corpus: {len(chosen)} of {len(paths)} files from /usr/include (every {stride}th), '
+    print(f'corpus: {len(chosen)} of {candidates} files from /usr/include (every {stride}th), '
           f'{os.path.getsize(os.path.join(out, "corpus-lf.bin")) / 1e6:.1f} MB LF, '
           f'{os.path.getsize(os.path.join(out, "corpus-crlf.bin")) / 1e6:.1f} MB CR LF')
 

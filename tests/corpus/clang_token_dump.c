@@ -1,6 +1,8 @@
 /* The corpus test's judge: writes clang's token stream of each file, comments left
  * out, so that an original and what the engine made of it compare line by line.
- * Each line of the list is "source<TAB>destination"; with "-" for the list, the
+ * Each line of the list is "source<TAB>destination", and for each file it writes
+ * "destination<TAB>comments" to standard output, the comments that clang reads in
+ * it (those inside a header name are part of the name). With "-" for the list, the
  * stream of standard input goes to standard output. With -trigraphs first, the
  * judge reads ??/ as a backslash. */
 #include "tests/support/clang_tokens.h"
@@ -58,6 +60,7 @@ static int Dump(ClangJudge* judge, ClangTokens* tokens, const char* source, cons
         fprintf(stderr, "clang_token_dump: cannot write %s\n", dest);
         return 1;
     }
+    printf("%s\t%zu\n", dest, tokens->comments);
     return 0;
 }
 
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
             failures += Dump(judge, &tokens, line, tab + 1);
         }
         fclose(list);
+        if (fflush(stdout) != 0 || ferror(stdout)) {
+            fprintf(stderr, "clang_token_dump: cannot write the counts of comments\n");
+            failures = 1;
+        }
     }
     ClangTokensFree(&tokens);
     ClangJudgeDispose(judge);

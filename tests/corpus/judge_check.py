@@ -3,7 +3,8 @@ header names in the judge's token stream must be those that gcc and clang name i
 its dependencies (#include, #include_next, #import) or find on disk
 (__has_include); and the marks of what stands before each token must be those that
 their preprocessors print, a line end before a token that starts a line and a blank
-before one with blanks or a comment before it. Usage: judge_check.py WORK_DIR"""
+before one with blanks or a comment before it. Its count of comments, which the
+corpus test reports, must be the table's. Usage: judge_check.py WORK_DIR"""
 import os
 import re
 import shutil
@@ -100,6 +101,17 @@ TRIGRAPH_MARKS = [
     (b"\"a??/\" /* x */ \" b\n", ()),
 ]
 
+# (text, the comments in it as clang's lexer reads them): the corpus test's count.
+# A header name's slashes are part of the name; a comment between the pieces of a
+# name glued from tokens is one, and so is one after a '<' that opens no name.
+COMMENTS = [
+    (b"#include <a//b.h> // c\n#include <d/*e>*/\nint x; /* y */ // z\n", 3),
+    (b"#include <a /* q\n */ b> // c\n", 2),
+    (b"#include <a//b.h\n#include <c/*\n*/ d\n", 2),
+    (b"#if __has_include(<a//b>) // x\n#endif\n#if 0\n// one\n#endif\n", 2),
+    (b"a = b < c; // d > e\nconst char* r = R\"(//)\" \"/*\"; /**/\n", 2),
+]
+
 
 def unescape(line):
     out = bytearray()
@@ -123,6 +135,15 @@ def judge_names(dump, path):
     with open(path, "rb") as f:
         stream = judge_stream(dump, f.read())
     return [unescape(line[3:])[1:-1].decode() for line in stream.split(b"\n") if line[1:3] == b"\\h"]
+
+
+def judge_comments(dump, path, work):
+    """The judge's count of comments in the file at path, as its list mode writes it."""
+    listed = os.path.join(work, "comments.list")
+    with open(listed, "w") as f:
+        f.write("%s\t%s\n" % (path, os.path.join(work, "comments.tokens")))
+    written = subprocess.run([dump, listed], check=True, capture_output=True, text=True).stdout
+    return int(written.rstrip("\n").rpartition("\t")[2])
 
 
 def judge_marks(dump, text, trigraphs=False):
@@ -201,7 +222,11 @@ def main():
                         print("judge check: %r: %s now reads it as the judge does" % (text, compiler))
                     continue
                 check(text, compiler + (" with trigraphs" if trigraphs else ""), got, marks)
-    texts = len(INCLUDES) + len(HAS_INCLUDES) + len(MARKS) + len(TRIGRAPH_MARKS)
+    for text, comments in COMMENTS:
+        with open(path, "wb") as f:
+            f.write(text)
+        check(text, "the judge's count of comments", judge_comments(dump, path, work), comments)
+    texts = len(INCLUDES) + len(HAS_INCLUDES) + len(MARKS) + len(TRIGRAPH_MARKS) + len(COMMENTS)
     print("judge check: %d texts, %d disagreements" % (texts, failures))
     return 1 if failures else 0
 

@@ -319,13 +319,17 @@ static int HeaderName(Walker* walker, unsigned open) {
         return -1;
     walker->previousEnd = open + 1;
     walker->gap = kTouching;
+    /* Counted only once the name is read: failing that, the walk meets them again. */
+    size_t comments = 0;
     for (size_t j = walker->i; j < source->rawCount; ++j) {
         const RawToken* token = &source->raw[j];
         Pass(walker, token);
         if (walker->gap == kLineEnd)
             break;
-        if (token->comment)
+        if (token->comment) {
+            ++comments;
             continue;
+        }
         const char* spelling = Spell(source, token->begin, token->end, &length);
         if (!spelling || (walker->gap != kTouching && AppendName(walker, &nameLength, " ", 1) != 0) ||
             AppendName(walker, &nameLength, spelling, length) != 0)
@@ -336,6 +340,7 @@ static int HeaderName(Walker* walker, unsigned open) {
             if (EmitToken(walker, walker->name, nameLength, 1) != 0)
                 return -1;
             walker->tokens->digraphDirective |= walker->digraph;
+            walker->tokens->comments += comments;
             walker->i = j + 1;
             return 0;
         }
@@ -363,6 +368,7 @@ static int Walk(Walker* walker) {
         const RawToken token = source->raw[walker->i];
         Pass(walker, &token);
         if (token.comment) {
+            ++walker->tokens->comments;
             ++walker->i;
             continue;
         }
@@ -479,6 +485,7 @@ int ClangJudgeTokens(ClangJudge* judge, const char* data, size_t size, ClangToke
     tokens->size = 0;
     tokens->count = 0;
     tokens->digraphDirective = 0;
+    tokens->comments = 0;
     if (size > 0xFFFFFFF0u || Parse(judge, data, size) != 0)
         return -1;
     Source source;

@@ -28,6 +28,9 @@ typedef struct ClangTokens {
     size_t count;
     /* Set when a header name stands on a line whose '#' is the digraph "%:". */
     int digraphDirective;
+    /* The comments clang's raw lexer finds, less those that start inside a header
+     * name the walk reads: in <a//b.h> the "//b.h>" it sees is part of the name. */
+    size_t comments;
 } ClangTokens;
 
 typedef struct ClangJudge ClangJudge;
