@@ -129,9 +129,14 @@ int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* ou
     // UTF-16 text has no lead bytes, and no need of the UTF-8 test.
     if (!table.doubleByte || StartsWithUtf16Mark(input, n))
         return StripCommentsCore(input, n, output, poll, nullptr, rareShapes);
+    // Where no ASCII byte goes into a character the code page's reading sees the ASCII
+    // of the byte-by-byte one, UTF-8 or not. The look comes first: it passes ASCII 16
+    // bytes a step, and most texts then need no UTF-8 test, which reads every byte.
+    if (!PairingTakesAsciiByte(input, n, table.leadBytes))
+        return StripCommentsCore(input, n, output, poll, nullptr, rareShapes);
     if (!IsValidUtf8(input, n))
         return StripCommentsCore(input, n, output, poll, &table.leadBytes, rareShapes);
-    if (StartsWithUtf8Mark(input, n) || !PairingTakesAsciiByte(input, n, table.leadBytes))
+    if (StartsWithUtf8Mark(input, n))
         return StripCommentsCore(input, n, output, poll, nullptr, rareShapes);
     return StripInBothReadings(input, n, output, poll, table.leadBytes, rareShapes);
 }

@@ -52,6 +52,15 @@ TEST(StripCodePages, TheWrapperReadsShiftJisOnceTheTextIsNoUtf8) {
     EXPECT_EQ(StripThrough(utf8 + "\x83\x40", InCodePage(932)), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
 }
 
+// Where no ASCII byte goes into a character the code page reads the ASCII as bytes
+// do, so the wrapper reads byte by byte even a text that is no UTF-8 (あ is 82 A0):
+// here the pass with lead bytes keeps the last comment, and byte by byte it goes.
+TEST(StripCodePages, ShiftJisWhosePairsTakeNoAsciiIsReadByteByByte) {
+    const std::string text = "x;\n#include <\"> // \x82\xA0";
+    EXPECT_EQ(StripCore(text, &ShiftJisLeadBytes()), text);
+    EXPECT_EQ(StripThrough(text, InCodePage(932)), "x;\n#include <\"> ");
+}
+
 // Valid UTF-8 under 932: gcc and clang read it byte by byte, the Microsoft compiler
 // without /utf-8 in the code page, where ッ (E3 83 83) leaves its 0x83 open to take
 // the next byte (83 5C is ソ, 83 5B ゼ) and あ (E3 81 82) its 0x82. Where the two
