@@ -48,8 +48,8 @@ TEST(StripCodePages, TheWrapperReadsShiftJisFilesUnder932) {
 
 TEST(StripCodePages, TheWrapperReadsShiftJisOnceTheTextIsNoUtf8) {
     // One byte that no UTF-8 text holds, and the file is read as code page 932 alone.
-    const std::string utf8 = "s = \"\xE3\x81\x82\\\"; // c\n";
-    EXPECT_EQ(StripThrough(utf8 + "\x83\x40", InCodePage(932)), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
+    const std::string text = "s = \"\xE3\x81\x82\\\"; // c\n\x83\x40";
+    EXPECT_EQ(StripThrough(text, InCodePage(932)), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
 }
 
 // Where no ASCII byte goes into a character the code page reads the ASCII as bytes
@@ -91,7 +91,7 @@ TEST(StripCodePages, ValidUtf8Under932IsSlimmedOnlyWhereBothReadingsAgree) {
 }
 
 // A Japanese comment that runs into ASCII letters (を is E3 82 92, and 0x92 takes the
-// o) in a text long enough for the poll, after the short rows: the second reading's
+// o), in a short text and then in one long enough for the poll: the second reading's
 // room grows for it.
 TEST(StripCodePages, LongValidUtf8WhoseCharactersTakeLettersStillSlims) {
     const std::string line = "f(); // \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92open\n";
