@@ -24,8 +24,10 @@ TEST(PadWithBlanks, BlanksInTheTextsOwnUnitsAndNeverASecondByte) {
         {"a second byte that looks like a first", "\x81\x81// c", 2, 932, true, std::string(4, ' ')},
         {"three first-byte values: the third is a first", "\x81\x81\x81// c", 3, 932, false, ""},
         {"the same under a single-byte code page", "x\x81// c", 2, 1252, true, std::string(4, ' ')},
-        // Valid UTF-8 is read as UTF-8 under every code page: 0x81 is a continuation.
-        {"UTF-8 under 932", "\xE3\x81\x81// c", 3, 932, true, std::string(4, ' ')},
+        // Valid UTF-8 is read in the code page too, where E3 81 81 ends in a first
+        // byte; with its mark it is read as UTF-8 alone, where 0x81 is a continuation.
+        {"UTF-8 under 932", "\xE3\x81\x81// c", 3, 932, false, ""},
+        {"UTF-8 with its mark under 932", "\xEF\xBB\xBF\xE3\x81\x81// c", 6, 932, true, std::string(4, ' ')},
     };
     for (const auto& c : cases) {
         const int n = static_cast<int>(c.original.size());

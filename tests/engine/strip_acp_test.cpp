@@ -32,11 +32,16 @@ TEST(StripCommentsCodePage, FollowsTheAnsiCodePage) {
     }
 }
 
-TEST(StripCommentsCodePage, ValidUtf8IsReadByteByByteUnderEveryCodePage) {
-    // あ (E3 81 82) then an escaped quote: the string goes on to the line end.
+TEST(StripCommentsCodePage, ValidUtf8IsReadByteByByteAndInADoubleByteCodePage) {
+    // あ (E3 81 82) then an escaped quote: byte by byte the string goes on to the line
+    // end; under 932 the 0x82 takes the backslash and the quote ends the string. The
+    // readings part, and the file stays as it is there.
     const std::string utf8 = "s = \"\xE3\x81\x82\\\"; // c\nx // d\n";
-    EXPECT_EQ(StripThrough(utf8, InAnsiCodePage()), "s = \"\xE3\x81\x82\\\"; // c\nx \n");
-    // With its mark, as Visual Studio saves it: the mark stays, the comments go.
+    const std::string byteByByte = "s = \"\xE3\x81\x82\\\"; // c\nx \n";
+    EXPECT_EQ(StripThrough(utf8, InAnsiCodePage()), IsDoubleByteCodePage(GetACP()) ? "" : byteByByte);
+    // With its mark, as Visual Studio saves it, every compiler reads it as UTF-8: the
+    // mark stays, the comments go.
+    EXPECT_EQ(StripThrough("\xEF\xBB\xBF" + utf8, InAnsiCodePage()), "\xEF\xBB\xBF" + byteByByte);
     EXPECT_EQ(StripThrough("\xEF\xBB\xBF#include <a//b.h> // \xE3\x81\x82\r\nint x; /* \xE3\x81\x82 */\r\n",
                            InAnsiCodePage()),
               "\xEF\xBB\xBF#include <a//b.h> \r\nint x; \r\n");

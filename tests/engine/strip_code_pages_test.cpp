@@ -2,6 +2,7 @@
 // whose second bytes can be a backslash, and UTF-16 units after their mark. The
 // wrapper chooses among them by the code page and by whether the text is UTF-8.
 #include "engine/core/strip_core.h"
+#include "progress/progress_dlg.h"
 #include "tests/support/shift_jis.h"
 #include "tests/support/strip_case.h"
 #include "tests/support/utf16_text.h"
@@ -45,12 +46,69 @@ TEST(StripCodePages, TheWrapperReadsShiftJisFilesUnder932) {
     EXPECT_EQ(StripThrough("// \x83\x5C\nx = 1;\n", InCodePage(1252)), "\n");
 }
 
-TEST(StripCodePages, TheWrapperReadsValidUtf8ByteByByteUnder932) {
-    // あ is E3 81 82 in UTF-8; read as code page 932, 0x82 would swallow the backslash.
-    const std::string utf8 = "s = \"\xE3\x81\x82\\\"; // c\n";
-    EXPECT_EQ(StripThrough(utf8, InCodePage(932)), utf8);
-    // One byte that no UTF-8 text holds, and the file is read as code page 932.
-    EXPECT_EQ(StripThrough(utf8 + "\x83\x40", InCodePage(932)), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
+TEST(StripCodePages, TheWrapperReadsShiftJisOnceTheTextIsNoUtf8) {
+    // One byte that no UTF-8 text holds, and the file is read as code page 932 alone.
+    const std::string text = "s = \"\xE3\x81\x82\\\"; // c\n\x83\x40";
+    EXPECT_EQ(StripThrough(text, InCodePage(932)), "s = \"\xE3\x81\x82\\\"; \n\x83\x40");
+}
+
+// Where no ASCII byte goes into a character the code page reads the ASCII as bytes
+// do, so the wrapper reads byte by byte even a text that is no UTF-8 (あ is 82 A0):
+// here the pass with lead bytes keeps the last comment, and byte by byte it goes.
+TEST(StripCodePages, ShiftJisWhosePairsTakeNoAsciiIsReadByteByByte) {
+    const std::string text = "x;\n#include <\"> // \x82\xA0";
+    EXPECT_EQ(StripCore(text, &ShiftJisLeadBytes()), text);
+    EXPECT_EQ(StripThrough(text, InCodePage(932)), "x;\n#include <\"> ");
+}
+
+// Valid UTF-8 under 932: gcc and clang read it byte by byte, the Microsoft compiler
+// without /utf-8 in the code page, where ッ (E3 83 83) leaves its 0x83 open to take
+// the next byte (83 5C is ソ, 83 5B ゼ) and あ (E3 81 82) its 0x82. Where the two
+// readings slim the text alike it is slimmed; where they part it stays as it is.
+const StripCase kValidUtf8Under932Cases[] = {
+    // A backslash before the line end: a splice byte by byte, a ― in the code page.
+    {"//\xC2\x81\\\nint x;\n", ""},
+    {"x; // \xE3\x83\x83\\\ny;\n", ""},
+    // An escaped quote byte by byte; in the code page the quote ends the string.
+    {"s = \"\xE3\x81\x82\\\"; // c\n", ""},
+    {"s = \"\xE3\x83\x83\\\"; // c\n", ""},
+    // The byte taken changes no comment or literal: both readings slim alike.
+    {"x = 1; // \xE3\x83\x83\\ y\n", "x = 1; \n"},
+    {"s = \"\xE3\x83\x83\\n\"; // c\n", "s = \"\xE3\x83\x83\\n\"; \n"},
+    {"x = \xE3\x83\x83[0]; // c\n", "x = \xE3\x83\x83[0]; \n"},
+    // Nothing taken: the open 0x83 is before a slash, and the blank the comment
+    // leaves keeps the [ out of its character.
+    {"x = \xE3\x83\x83/**/[0];\n", "x = \xE3\x83\x83 [0];\n"},
+    {"int x; // \xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE3\x83\xAB\xE3\x83\xBC\xE3\x83\xAB\n"
+     "/* \xE8\xA1\xA8\xE7\xA4\xBA */ int y;\n",
+     "int x; \n int y;\n"},
+    // With a UTF-8 mark the Microsoft compiler reads UTF-8 too: byte by byte alone.
+    {"\xEF\xBB\xBFs = \"\xE3\x83\x83\\\"; // c\nx // d\n", "\xEF\xBB\xBFs = \"\xE3\x83\x83\\\"; // c\nx \n"},
+};
+
+TEST(StripCodePages, ValidUtf8Under932IsSlimmedOnlyWhereBothReadingsAgree) {
+    ExpectRows(kValidUtf8Under932Cases, InCodePage(932), kLFAndCRLF);
+}
+
+// A Japanese comment that runs into ASCII letters (を is E3 82 92, and 0x92 takes the
+// o), in a short text and then in one long enough for the poll: the second reading's
+// room grows for it.
+TEST(StripCodePages, LongValidUtf8WhoseCharactersTakeLettersStillSlims) {
+    const std::string line = "f(); // \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92open\n";
+    std::string text, slimmed;
+    for (int i = 0; i < 20000; ++i) {
+        text += line;
+        slimmed += "f(); \n";
+    }
+    EXPECT_EQ(StripThrough("// \xE3\x82\x92open\n", InCodePage(932)), "\n");
+    EXPECT_EQ(StripThrough(text, InCodePage(932)), slimmed);
+}
+
+TEST(StripCodePages, ACancelWhileBothReadingsRunGivesMinusOne) {
+    CProgressDlg progress;
+    progress.m_bCanceled = 1;
+    const StripEntry entry = {StripEntry::kCodePage, nullptr, 932, &progress};
+    EXPECT_EQ(StripThrough("x = \xE3\x83\x83[0]; // c\n", entry), kCanceled);
 }
 
 TEST(StripCodePages, Utf8Validity) {
