@@ -59,15 +59,10 @@ bool PairingTakesAsciiByte(const unsigned char* in, int n, const LeadByteTable& 
     int i = 0;
     while (i < n) {
         // Only a byte from 0x80 up opens a character, so a run of ASCII ends on a
-        // boundary and is passed 16 bytes a step.
-        while (i + 16 <= n) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-            if (high != 0) {
-                i += __builtin_ctz(high);
-                break;
-            }
+        // boundary and is passed 16 bytes a step; the loop below finds the high byte.
+        while (i + 16 <= n &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i))) == 0)
             i += 16;
-        }
         while (i < n && in[i] < 0x80)
             ++i;
         while (i < n && in[i] >= 0x80) {
