@@ -55,12 +55,12 @@ public:
     void PassKeptComment(const Text& c) { m_scanned = c.OutLength(); }
 
 private:
-    // Where the output's last line stands on the way to a header name: at its start,
-    // after its # (or %:), after a directive that takes a header name, inside an #if
-    // or #elif, after __has_include there, after its parenthesis, after #pragma, after
-    // #pragma GCC, after #pragma include_alias (which takes two names, a comma between
-    // them), inside the name's <...>, inside a <...> that a comment kept over lines has
-    // made the compiler read as pieces, or on a line where none can come.
+    // Where the output's last line stands on the way to a header name: at its start, after
+    // its # (or %:), after a directive that takes a header name, inside an #if or #elif,
+    // after __has_include there, after its parenthesis, after #pragma, after #pragma GCC
+    // or #pragma clang, after #pragma include_alias (which takes two names, a comma
+    // between them), inside the name's <...>, inside a <...> that a comment kept over
+    // lines has made the compiler read as pieces, or on a line where none can come.
     enum State {
         kStart,
         kName,
@@ -69,7 +69,7 @@ private:
         kHasInclude,
         kHasIncludeParen,
         kPragma,
-        kPragmaGcc,
+        kPragmaSpace,
         kAliasParen,
         kAliasComma,
         kHeaderName,
@@ -186,14 +186,15 @@ inline int NameLine<Units, Mode>::Step(const Text& c, Lines& lines, int i) {
     case kInclude:
         m_state = u == '<' ? kHeaderName : kOther;
         return i + 1;
-    // clang reads header names after #pragma GCC dependency and in #pragma
-    // include_alias; gcc reads tokens there, which the name's keeping serves too.
+    // clang reads header names after #pragma GCC dependency, #pragma clang dependency
+    // and in #pragma include_alias; gcc reads tokens there, which the name's keeping
+    // serves too.
     case kPragma:
-    case kPragmaGcc: {
+    case kPragmaSpace: {
         const int end = WordEnd(c, lines, i);
-        if (m_state == kPragma && WordIs(c, lines, i, end, "GCC"))
-            m_state = kPragmaGcc;
-        else if (m_state == kPragmaGcc && WordIs(c, lines, i, end, "dependency")) {
+        if (m_state == kPragma && (WordIs(c, lines, i, end, "GCC") || WordIs(c, lines, i, end, "clang")))
+            m_state = kPragmaSpace;
+        else if (m_state == kPragmaSpace && WordIs(c, lines, i, end, "dependency")) {
             m_state = kInclude;
             m_afterName = kOther;
         } else if (m_state == kPragma && WordIs(c, lines, i, end, "include_alias"))

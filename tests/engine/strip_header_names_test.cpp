@@ -132,6 +132,7 @@ TEST(StripHeaderNames, WhereSomeCompilersReadNoNameWhatItOpensForThemStays) {
         {"%\\\n:include <a//b.h> // c\n", "%\\\n:include <a//b.h> \n"},
         // The pragmas where clang reads header names, and one where it does not.
         {"#pragma GCC dependency <a//b.h> // c\n", "#pragma GCC dependency <a//b.h> \n"},
+        {"#pragma clang dependency <a//b.h> // c\n", "#pragma clang dependency <a//b.h> \n"},
         {"#pragma include_alias(<a//b.h>, <c//d.h>) // e\n", "#pragma include_alias(<a//b.h>, <c//d.h>) \n"},
         {"#pragma once // c\n#pragma GCC poison <a//b>\n", "#pragma once \n#pragma GCC poison <a\n"},
         {"#pragma include_alias <a//b.h>\n", "#pragma include_alias <a\n"},
