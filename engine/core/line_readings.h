@@ -49,6 +49,11 @@ public:
     // Kept on purpose; docs/lexing.md#why-a-comment-stays says why.
     VELLISK_OUT_OF_LINE bool LoneCRsWouldEndLines(const Text& c, Lines& lines,
                                                   const OutputTail<Units, Mode>& tail);
+    // Whether the output's last line, which has no line end of its own, continues a
+    // splice, while the input's does not: gcc warns of a backslash-newline at the end of
+    // such a file, a comment gone over lines before it having brought the two together.
+    // Then the text stays as it is.
+    VELLISK_OUT_OF_LINE bool LastLineWouldContinueASplice(const Text& c, Lines& lines) const;
 
 private:
     bool DirectiveFrom(const Text& c, int i) const;
@@ -122,6 +127,20 @@ bool LineReadings<Units, Mode>::CodeAfterLoneCR(const Text& c, Lines& lines, Kee
         }
     m_loneCRChecked = i;
     return false;
+}
+
+template <class Units, class Mode>
+bool LineReadings<Units, Mode>::LastLineWouldContinueASplice(const Text& c, Lines& lines) const {
+    const int out = c.OutLength();
+    if (out == 0 || lines.MayEndLine(c.Out(out - 1)))
+        return false;
+    const int k = lines.LastLineEndUnit(c, 0, out - 1);
+    if (k < 0 || lines.template SpliceStartBefore<kOutput>(c, k, 0, nullptr) == k)
+        return false;
+    int i = c.InLength() - 1;
+    while (i >= 0 && !lines.MayEndLine(c.In(i)))
+        --i;
+    return i < 0 || lines.template SpliceStartBefore<kInput>(c, i, 0, nullptr) == i;
 }
 
 template <class Units, class Mode>

@@ -129,7 +129,7 @@ inline void Literal<Units, Mode>::OpenCharOrSeparator(Text& c, Lines& lines, Kee
         keep.KeepTheRest(c.InLength());
     // Before C23 and C++14 the separator's quote opens a character literal.
     if (IsDigitSeparator(c, lines, c.InPos()))
-        other.PartAt(c, lines, keep, c.InPos());
+        other.PartAt(c, lines, keep, c.InPos(), OtherReading<Units, Mode>::kSeparator);
     else
         Open(c, kSingleQuote);
     c.Copy(1);
@@ -147,7 +147,7 @@ inline bool Literal<Units, Mode>::OpenString(Text& c, Lines& lines, KeepSwitch& 
     }
     // C and C++98 read no raw strings, nor gcc one right after a literal, whose
     // suffix it takes the prefix for: there the quote opens an ordinary string.
-    other.PartAt(c, lines, keep, c.InPos());
+    other.PartAt(c, lines, keep, c.InPos(), OtherReading<Units, Mode>::kRawString);
     const int end = RawDelimiterEnd(c, c.InPos());
     if (end < c.InLength() && c.In(end) == '(')
         return CopyRawString(c, lines, keep, readings, names, tail, end - c.InPos() - 1);

@@ -23,12 +23,24 @@ public:
     typedef Cursor<Units> Text;
     typedef LineEnds<Units, Mode> Lines;
 
-    // The readings part at the quote at `at`: this one opens a literal there.
-    void PartAt(const Text& c, Lines& lines, KeepSwitch& keep, int at) {
+    // What the pass reads at a quote where the readings part.
+    enum Shape { kSeparator, kRawString };
+
+    // The readings part at the quote at `at`: this one opens a literal there. At a
+    // separator while they are apart from a raw string on, they are three: C++11 reads
+    // raw strings as the pass does and separators as this reading does, so no comment
+    // after it goes. A raw string while they are apart from a separator on stands
+    // where this reading, and so C++11's, is inside a literal or a comment.
+    void PartAt(const Text& c, Lines& lines, KeepSwitch& keep, int at, Shape shape) {
         if (m_parted)
             ReadTo(c, lines, keep, at);
+        if (m_parted && m_shape == kRawString && shape == kSeparator) {
+            GiveUp(c, keep);
+            return;
+        }
         m_parts = at;
         if (!m_parted) {
+            m_shape = shape;
             m_parted = true;
             m_at = at;
             m_state = kCode;
@@ -202,6 +214,7 @@ private:
     }
 
     bool m_parted = false;
+    Shape m_shape = kSeparator;
     int m_at = 0;
     // The quote the readings parted at, whose raw prefix this reading reads as a name.
     int m_parts = -1;

@@ -58,6 +58,8 @@ public:
         if (!(length > 0 && m_lines.IsLineFeed(c.Out(length - 1))) &&
             m_readings.LoneCRsWouldEndLines(c, m_lines, m_tail))
             return 0;
+        if (m_readings.LastLineWouldContinueASplice(c, m_lines))
+            return 0;
         return length;
     }
 

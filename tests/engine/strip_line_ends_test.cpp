@@ -55,6 +55,22 @@ TEST(StripLineEnds, LoneCRsWhoseOnlyLFsAreInCommentsLeaveTheTextAsItIs) {
     ExpectRows(cases);
 }
 
+// gcc warns of a backslash-newline at the end of a file whose last line, without a
+// line end of its own, a splice continues: where only the removed comments would make
+// the last line so, the text stays as it is ("" is the pass's 0).
+TEST(StripLineEnds, NoRemovalMakesTheLastLineContinueASplice) {
+    const StripCase cases[] = {
+        {"x \\\ny /*\n*/", ""},
+        {"x \\ \ny /*\n*/", ""},
+        // A last line that continues a splice already: the original is warned of too.
+        {"x \\\ny /* c */", "x \\\ny "},
+        // With a line end of its own, or one after the comment.
+        {"x \\\ny /*\n*/\n", "x \\\ny \n"},
+        {"x \\\ny\n/* c */", "x \\\ny\n"},
+    };
+    ExpectRows(cases, kLFAndCRLF);
+}
+
 TEST(StripLineEnds, ASpliceContinuesALineComment) {
     const StripCase cases[] = {
         {"// a \\\nb\nc\n", "\nc\n"},

@@ -104,6 +104,9 @@ TEST(StripLiterals, WhereDigitsTakeNoSeparatorItsQuoteOpensALiteral) {
         {"x = 1'2 a \\ \nb /**/ c; // d\n", kUnchanged},
         // Also inside a comment that would go: gone, it would take the shape with it.
         {"x = 1'2; /* \\ \n */ // c\n", kUnchanged},
+        // A separator while the readings are apart at a raw string: C++11 reads the
+        // one as the pass does and the other as C does, a third reading.
+        {"s = R\"x()\")x\" + 1'a' /* it's/***/ x; // c\n", kUnchanged},
         // A second separator closes the literal the first opened: the readings are
         // one again, also for a raw string after them.
         {"x = 1'000 + 2'0; s = R\"(a)\"; // c\n", "x = 1'000 + 2'0; s = R\"(a)\"; \n"},
