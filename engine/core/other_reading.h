@@ -41,6 +41,7 @@ public:
         m_parts = at;
         if (!m_parted) {
             m_shape = shape;
+            m_lineFrom = -1;
             m_parted = true;
             m_at = at;
             m_state = kCode;
@@ -82,14 +83,48 @@ private:
     // Reads on to `to`; one again with the pass where it can be.
     void ReadTo(const Text& c, Lines& lines, KeepSwitch& keep, int to) {
         while (m_parted && m_at < to) {
-            if (m_state == kCode && m_at >= c.CodeFrom()) {
+            if (IsOneAgain(c, lines)) {
                 m_parted = false;
                 return;
             }
             Step(c, lines, keep);
         }
-        if (m_parted && m_state == kCode && m_at >= c.CodeFrom())
+        if (m_parted && IsOneAgain(c, lines))
             m_parted = false;
+    }
+
+    // In code where the pass has been in code since its last comment or literal, the
+    // two read what follows alike, but for whether a # starts a directive, which a
+    // comment over lines before it decides, and each reading has its own: so on a
+    // line that may hold a directive only at its end.
+    bool IsOneAgain(const Text& c, Lines& lines) {
+        if (m_state != kCode || m_at < c.CodeFrom())
+            return false;
+        // On the line they parted on, and on one that both began in code, they took
+        // its # alike.
+        if (m_lineFrom < 0 || (m_lineFrom >= c.CodeFrom() && m_lineBeganInCode))
+            return true;
+        return lines.EndsLine(c, m_at) || !MayHoldDirective(c, lines, m_at);
+    }
+
+    // Whether the line that i stands on holds a #, or a % or a ? that may start its
+    // digraph or trigraph. Each line is looked at once.
+    bool MayHoldDirective(const Text& c, Lines& lines, int i) {
+        if (i >= m_lineStart && i < m_lineEnd)
+            return m_lineHasHash;
+        int start = i;
+        while (start > 0 && !lines.EndsLine(c, start - 1))
+            --start;
+        int end = i;
+        bool hash = false;
+        for (; end < c.InLength() && !lines.EndsLine(c, end); ++end)
+            hash = hash || c.In(end) == '#' || c.In(end) == '%' || c.In(end) == '?';
+        for (int k = start; k < i && !hash; ++k)
+            hash = c.In(k) == '#' || c.In(k) == '%' || c.In(k) == '?';
+        m_lineStart = start;
+        m_lineEnd = end;
+        m_lineHasHash = hash;
+        return hash;
     }
 
     // What only some read alike, this reading among them: a lone CR, a trigraph, a
@@ -140,6 +175,8 @@ private:
             if (m_state != kBlockComment)
                 m_state = kCode;
             m_at = i + lines.LineEndLength(c, i);
+            m_lineFrom = m_at;
+            m_lineBeganInCode = m_state == kCode;
             return;
         }
         const int next = lines.SkipSplices(c, i + 1, nullptr);
@@ -223,6 +260,14 @@ private:
     int m_literalEnd = 0;
     // Looked at for a third reading's shapes up to here.
     int m_lookedTo = 0;
+    // Where the line this reading is on began, when it began after they parted (else
+    // -1), and whether this reading was in code there.
+    int m_lineFrom = -1;
+    bool m_lineBeganInCode = false;
+    // The line last looked at for a directive, and whether it may hold one.
+    int m_lineStart = 0;
+    int m_lineEnd = 0;
+    bool m_lineHasHash = false;
 };
 
 } // namespace

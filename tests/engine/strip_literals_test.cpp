@@ -107,6 +107,10 @@ TEST(StripLiterals, WhereDigitsTakeNoSeparatorItsQuoteOpensALiteral) {
         // A separator while the readings are apart at a raw string: C++11 reads the
         // one as the pass does and the other as C does, a third reading.
         {"s = R\"x()\")x\" + 1'a' /* it's/***/ x; // c\n", kUnchanged},
+        // Where the readings are one again only on a line that may hold a directive:
+        // the # after a comment over lines starts one for this reading alone.
+        {"x = 1'0 /* a'b // c\n/**/ #include <a//b.h>\n", kUnchanged},
+        {"#define N 1'000'000 // n\nx; // c\n", "#define N 1'000'000 \nx; \n"},
         // A second separator closes the literal the first opened: the readings are
         // one again, also for a raw string after them.
         {"x = 1'000 + 2'0; s = R\"(a)\"; // c\n", "x = 1'000 + 2'0; s = R\"(a)\"; \n"},
