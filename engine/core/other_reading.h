@@ -64,7 +64,9 @@ public:
         // lines count), a comment that ends on the line changes nothing this reading
         // takes.
         const bool unclosed = m_literalEnd >= c.InLength() || lines.EndsLine(c, m_literalEnd);
-        const bool toLineEnd = m_state == kLineComment || (m_state == kLiteral && unclosed);
+        // A line comment whose opener ends in the comment's slash would lose it.
+        const bool toLineEnd =
+            (m_state == kLineComment && m_openerEnd < pos) || (m_state == kLiteral && unclosed);
         if (!toLineEnd || !EndsOnItsLine(c, lines, second))
             return true;
         // A shape a third reading takes otherwise, inside the comment that goes, would
@@ -89,7 +91,8 @@ private:
             }
             Step(c, lines, keep);
         }
-        if (m_parted && IsOneAgain(c, lines))
+        // A step may end past `to`, inside what the pass reads there: not there.
+        if (m_parted && m_at <= to && IsOneAgain(c, lines))
             m_parted = false;
     }
 
@@ -185,6 +188,7 @@ private:
         case kCode:
             if (u == kSlash && (v == kSlash || v == kStar)) {
                 m_state = v == kSlash ? kLineComment : kBlockComment;
+                m_openerEnd = next;
                 m_at = next + 1;
                 return;
             }
@@ -258,6 +262,8 @@ private:
     State m_state = kCode;
     unsigned m_quote = 0;
     int m_literalEnd = 0;
+    // Where the opener of this reading's last comment ends.
+    int m_openerEnd = 0;
     // Looked at for a third reading's shapes up to here.
     int m_lookedTo = 0;
     // Where the line this reading is on began, when it began after they parted (else

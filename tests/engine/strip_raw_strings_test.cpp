@@ -80,6 +80,9 @@ TEST(StripRawStrings, WhereNoRawStringIsReadItsQuoteOpensAPlainString) {
         {"\"a\"R\"(\")\"//\"\n", kUnchanged},
         {"R\"(\")\"//\"\nx; // c\n", "R\"(\")\"//\"\nx; \n"},
         {"s = R\"x(a\"/*)x\"; // */ y\n", kUnchanged},
+        // That reading's block comment ends in the slash that opens the pass's line
+        // comment: the two are not one again past it, and the comment stays.
+        {"R\"(\")\"\"/*\n*//* c */ x;\n", kUnchanged},
         // What real code holds: quotes and slashes inside, over lines.
         {"s = R\"(a \"b\" // c)\"; // d\n", "s = R\"(a \"b\" // c)\"; \n"},
         {"s = R\"(\nline \"\n)\"; // c\nx; /* d */\n", "s = R\"(\nline \"\n)\"; \nx; \n"},
