@@ -240,36 +240,25 @@ def read_batch(command, numbers, folder, traced):
 
 
 def read_singly(command, numbers, folder, traced):
-    runs, looked, missed = {}, set(), set()
+    runs = {}
     for k in numbers:
-        one, (seen, lost), _ = read_batch(command, [k], folder, traced)
-        runs.update(one)
-        looked |= seen
-        missed |= lost
-    return runs, (looked, missed), False
-
-
-def read_mode(command, numbers, folder, traced):
-    """read_batch, or for gcc, whose driver starts a cc1 for each text anyway, one
-    text a run."""
-    if command[0] == CLANG:
-        return read_batch(command, numbers, folder, traced)
-    return read_singly(command, numbers, folder, traced)
+        runs.update(read_batch(command, [k], folder, traced)[0])
+    return runs, None, False
 
 
 def make_paths(looked, missed, made):
     """Makes each missed path, and turns a folder it made into a file where the runs
     looked the folder up and nothing inside it: a stat that wanted a file. Returns
-    (how many changed, whether one could not be made: a name wanted as a folder and
+    (the paths changed, whether one could not be made: a name wanted as a folder and
     as a file, or that no file system takes)."""
-    changed, failed = 0, False
+    changed, failed = set(), False
     for path, kind in list(made.items()):
         if kind == "folder" and path in looked and not any(p.startswith(path + os.sep) for p in looked):
             try:
                 os.rmdir(path)
                 open(path, "xb").close()
                 made[path] = "file"
-                changed += 1
+                changed.add(path)
             except OSError:
                 failed = True
     # Wanted as both (gcc opens <a, the name it makes of <a//b.h in a #pragma GCC
@@ -288,7 +277,7 @@ def make_paths(looked, missed, made):
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 open(path, "xb").close()
             made[path] = "folder" if is_folder else "file"
-            changed += 1
+            changed.add(path)
         except (OSError, ValueError):
             made[path] = "failed"
             failed = failed or path not in folders
@@ -334,35 +323,44 @@ def judge_batch(pairs, charset, work=None):
             os.makedirs(os.path.join(folder, "t", str(k)))
             open(os.path.join(folder, "t", str(k), "row.c"), "wb").close()
         os.makedirs(os.path.join(folder, "inc"))
-        traced = any(opener in text for pair in pairs for text in pair for opener in NAME_OPENERS)
         made = {}
         modes = [(name, batch_command(command, folder)) for name, command in readings(charset)]
-        # Rounds until no run misses a path; a round that made new ones is read again,
-        # so the runs that a fatal error cut short are read again alone only in the
-        # last round.
-        for _ in range(16):
-            runs = {name: [None, None] for name, _ in modes}
-            looked, missed, again = set(), set(), []
+        # A unit is one run: clang's of every text, gcc's of one.
+        units = [(name, tuple(command), side, tuple(numbers) if command[0] != GCC else (k,))
+                 for name, command in modes for side in (0, 1)
+                 for k in (numbers[:1] if command[0] != GCC else numbers)]
+        names = {k for k in numbers if any(o in text for text in pairs[k] for o in NAME_OPENERS)}
+        done = {}
+        todo = units
+        # Rounds until no run misses a path. A run that missed none and looked up no
+        # path that a round changed would read the same again, and is not made again.
+        for _ in range(24):
             for side in (0, 1):
                 write_side(folder, pairs, side)
-                for name, command in modes:
-                    runs[name][side], (seen, lost), cut = read_mode(command, numbers, folder, traced)
-                    looked |= seen
-                    missed |= lost
-                    if cut:
-                        again.append((name, command, side))
-            new, failed = make_paths(looked, missed, made)
+                for unit in todo:
+                    name, command, unit_side, ks = unit
+                    if unit_side == side:
+                        done[unit] = read_batch(list(command), list(ks), folder, bool(names.intersection(ks)))
+            looked = set().union(*(seen for _, (seen, _), _ in done.values()))
+            missed = set().union(*(lost for _, (_, lost), _ in done.values()))
+            changed, failed = make_paths(looked, missed, made)
             # One pair's folder of a name can be another's file: each alone then. Within
             # one pair the folder wins.
             if failed and len(pairs) > 1:
                 return [judge_batch([pair], charset, work)[0] for pair in pairs]
-            if new == 0:
+            if not changed:
                 break
+            todo = [unit for unit in units if done[unit][1][1] or done[unit][1][0] & changed]
+        runs = {name: [{}, {}] for name, _ in modes}
         for side in (0, 1):
             write_side(folder, pairs, side)
-            for name, command, cut_side in again:
-                if cut_side == side:
-                    runs[name][side] = read_singly(command, numbers, folder, traced)[0]
+            for (name, command, unit_side, ks), (got, _, cut) in done.items():
+                if unit_side != side:
+                    continue
+                # What a fatal error cut short, read again one text a run.
+                if cut:
+                    got = read_singly(list(command), list(ks), folder, bool(names.intersection(ks)))[0]
+                runs[name][side].update(got)
         results = []
         for k in numbers:
             verdicts = {}
