@@ -23,11 +23,13 @@ In a mode that counts, the slimmed text must give the same exit status, the same
 tokens, and no diagnostic beyond those three kinds that the original does not give.
 
 Header names are made real before the texts are read: each compiler runs under
-strace, and every path under the pair's folder that it looks up and does not find
-(a folder it looks into, a file it opens: #include and its kin, __has_include,
-#pragma GCC dependency, a name that #pragma include_alias maps to) is made, as an
-empty folder or file, and every mode reads both texts again, until no mode looks up
-a path that is not there. So the compilers alone say where a header name stands.
+strace, and every path under the pair's folder that it looks up in the original and
+does not find (a folder it looks into, a file it opens: #include and its kin,
+__has_include, #pragma GCC dependency, a name that #pragma include_alias maps to) is
+made, as an empty folder or file, and the runs that can read otherwise now are made
+again, until no mode looks up a path in the original that is not there. So the
+compilers alone say where a header name stands, and a name that the slimming cut or
+changed is not found, as it would not be beside the user's own headers.
 
 The modes (measured, not assumed: tests/judge/modes_check.py holds each claim):
 - gcc and clang, C: -std=gnu17 (the default) and -std=c99, which reads trigraphs;
@@ -341,8 +343,10 @@ def judge_batch(pairs, charset, work=None):
                     name, command, unit_side, ks = unit
                     if unit_side == side:
                         done[unit] = read_batch(list(command), list(ks), folder, bool(names.intersection(ks)))
-            looked = set().union(*(seen for _, (seen, _), _ in done.values()))
-            missed = set().union(*(lost for _, (_, lost), _ in done.values()))
+            # The original's names alone: a name the slimming cut or changed is not
+            # found, as it would not be beside the user's headers.
+            looked = set().union(*(seen for unit, (_, (seen, _), _) in done.items() if unit[2] == 0))
+            missed = set().union(*(lost for unit, (_, (_, lost), _) in done.items() if unit[2] == 0))
             changed, failed = make_paths(looked, missed, made)
             # One pair's folder of a name can be another's file: each alone then. Within
             # one pair the folder wins.
@@ -350,7 +354,7 @@ def judge_batch(pairs, charset, work=None):
                 return [judge_batch([pair], charset, work)[0] for pair in pairs]
             if not changed:
                 break
-            todo = [unit for unit in units if done[unit][1][1] or done[unit][1][0] & changed]
+            todo = [unit for unit in units if (unit[2] == 0 and done[unit][1][1]) or done[unit][1][0] & changed]
         runs = {name: [{}, {}] for name, _ in modes}
         for side in (0, 1):
             write_side(folder, pairs, side)
