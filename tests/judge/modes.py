@@ -392,7 +392,8 @@ class Judge:
 
     def __init__(self, cache=None, jobs=None, work=None):
         self.cache = cache
-        self.jobs = jobs or os.cpu_count() or 2
+        # Four at most unless told: the machines that run the suite are shared.
+        self.jobs = jobs or min(os.cpu_count() or 2, 4)
         self.work = work
         self.version = version_key()
         if cache:
