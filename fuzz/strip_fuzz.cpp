@@ -257,7 +257,7 @@ void PutDirective(Choices& choices, Text& text) {
 // readings part, so that a slimming that keeps one reading and loses another shows.
 // clang-format off
 const char* const kRawPrefix[] = {"R", "LR", "uR", "u8R", "UR", "xR", "_R", "1R", "\"a\"R", "\"a\"_sR", "'a'R", "u8\"a\"R"};
-const char* const kRawBody[] = {"(\")\"//\"", "x(/*)x\"*/\"", "(//)\"", "(\n//\n)\"", "(\")\"", "x(a)\")x\"", "(??/)\"//\""};
+const char* const kRawBody[] = {"(\")\"//\"", "x(/*)x\"*/\"", "(//)\"", "(\n//\n)\"", "(\")\"", "x(a)\")x\"", "(?\?/)\"//\""};
 const char* const kSuffixed[] = {"\"a\"_s", "\"a\"sv", "'a'_c", "1_km", "1.5_m", "0x1p3_f", "\"a\"R", "1ull", "\"a\"_x\"b\""};
 const char* const kDigits[] = {"1'000", "0xFFFF'FFFF", "1'0", "0b1'0", "1'2'3", "1.5'0", "0x1p+'2", "1'a'", "9'", "1e1'0"};
 const char* const kProse[] = {"it's", "1990's", "don't", "\"a", "'a", "1'0 it's", "R\"(", "a\"b'c"};
@@ -270,13 +270,13 @@ const char* const kHeaderDirective[] = {
 };
 const char* const kHeaderNames[] = {
     "<a//b.h>", "<a/*b*/c.h>", "<a\\>//b>", "<a\\>/*b*/>", "\"a//b.h\"", "<a//b.h>, <c//d.h>)", "<a/*\n*/b>",
-    "<a.h> // c", "<a//b\\\n.h>", "<'a//b>", "<\"a//b>", "< a // b >", "<a?\?/\n//b>", "<a??>//b>",
+    "<a.h> // c", "<a//b\\\n.h>", "<'a//b>", "<\"a//b>", "< a // b >", "<a?\?/\n//b>", "<a?\?>//b>",
 };
 const char* const kHeaderAfter[] = {"", ")", ") // c", ")\nx\n#endif", " /* c */", "\n#endif", "\nx\n#else\ny\n#endif"};
 const char* const kGroupOpen[] = {"#if 0", "#if 1", "#ifdef X", "#if 0 // c", "#if 0\n#elif 1", "#if 1\n#elif 0",
                                   "%:if 0", "?\?=if 0", "#if 0 /*\n*/", "#ifndef X", "#\\\nif 0"};
 const char* const kGroupBody[] = {"it's /* c", "1990's /* see notes */ x", "don't // c", "\"a // b", "#include <a/*b.h>",
-                                  "#elif __has_include(<a/*b.h>)", "R\"(\n#endif\n)\"", "#else", "'??'//'", "x // c",
+                                  "#elif __has_include(<a/*b.h>)", "R\"(\n#endif\n)\"", "#else", "'?\?'//'", "x // c",
                                   "/* \n#endif\n */", "#error don't // c", "#if 1\n#endif"};
 const char* const kTrigraph[] = {"?\?=", "?\?/", "?\?'", "?\?(", "?\?)", "?\?!", "?\?<", "?\?>", "?\?-"};
 const char* const kTrigraphContext[] = {"'", "\"", "//", "/*", "*/", "\n", "x", " ", "'a'", "\"a\""};

@@ -40,9 +40,12 @@ The modes (measured, not assumed: tests/judge/modes_check.py holds each claim):
 Under code page 932 clang has no reading (it reads UTF-8 only), and each gcc mode
 reads the text with -finput-charset=CP932 as well.
 
-Each pair is judged in a process of a pool, one text per compiler run: a #define or
-an unbalanced #if of one text would leak into the next. Verdicts are kept in a cache
-folder by a hash of the pair, the reading and this file with the compilers' versions.
+Pairs are judged in batches, each in a process of a pool. No text shares a
+preprocessor with another, where its #define or an unbalanced #if would leak into the
+next: gcc reads one text a run (with -P), and clang's -cc1, which the driver's -###
+shows for each mode, reads a batch in one process, a preprocessor for each text,
+whose output is told apart by its line markers. Verdicts are kept in a cache folder
+by a hash of the pair, the reading, this file and the compilers' versions.
 """
 import concurrent.futures
 import hashlib
