@@ -2,7 +2,8 @@
 # Builds the transform's differential fuzz target natively with clang's libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer and libclang, and runs it for a bounded
 # time from the committed seeds. Usage: run.sh WORK_DIR [SECONDS] [strict]
-# (script/test runs 60 s; run longer by hand). New inputs it finds go to WORK_DIR/found
+# (script/test runs 60 s; run longer by hand; VELLISK_FUZZ_MAX_LEN caps an input, 4096
+# bytes by default). New inputs it finds go to WORK_DIR/found
 # and failing ones to WORK_DIR/crashes; fuzz/seeds is read, never written.
 # By default an input whose slimmed text clang reads otherwise is counted and saved
 # to WORK_DIR/differences and the run goes on; with "strict" the first one ends it.
@@ -43,7 +44,7 @@ fi
 
 log=$work/fuzz.log
 status=0
-"${differences[@]}" "$work/strip_fuzz" "${seed[@]}" -max_total_time="$seconds" -max_len=4096 -timeout=10 -print_final_stats=1 \
+"${differences[@]}" "$work/strip_fuzz" "${seed[@]}" -max_total_time="$seconds" -max_len="${VELLISK_FUZZ_MAX_LEN:-4096}" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/crashes/" "$work/found" "$here/seeds" >"$log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
 compared=$(grep -o '[0-9]* inputs compared by clang' "$log" | grep -o '^[0-9]*' || echo 0)

@@ -188,14 +188,16 @@ struct Text {
     std::string bytes;
     int lineEndStyle = 0;
     int lineEnds = 0;
+    // Set for the run over the compilers' modes, which reads every trigraph.
+    bool everyTrigraph = false;
 
     void Put(const char* fragment) {
         for (const char* p = fragment; *p; ++p) {
             if (*p != '\n') {
                 // No trigraph but ??/, the one the transform minds: a blank parts the
-                // others' characters. See (i) above.
+                // others' characters. See (h) above.
                 const size_t size = bytes.size();
-                if (std::strchr("=()'<>!-", *p) && size >= 2 && bytes[size - 1] == '?' &&
+                if (!everyTrigraph && std::strchr("=()'<>!-", *p) && size >= 2 && bytes[size - 1] == '?' &&
                     bytes[size - 2] == '?')
                     bytes += ' ';
                 bytes += *p;
@@ -250,17 +252,122 @@ void PutDirective(Choices& choices, Text& text) {
     text.Put("\n");
 }
 
+// The shapes where the compilers' modes read a text apart, for the run that judges
+// over them (fuzz/judge-modes.sh). Each is written whole, with a comment where the
+// readings part, so that a slimming that keeps one reading and loses another shows.
+// clang-format off
+const char* const kRawPrefix[] = {"R", "LR", "uR", "u8R", "UR", "xR", "_R", "1R", "\"a\"R", "\"a\"_sR", "'a'R", "u8\"a\"R"};
+const char* const kRawBody[] = {"(\")\"//\"", "x(/*)x\"*/\"", "(//)\"", "(\n//\n)\"", "(\")\"", "x(a)\")x\"", "(?\?/)\"//\""};
+const char* const kSuffixed[] = {"\"a\"_s", "\"a\"sv", "'a'_c", "1_km", "1.5_m", "0x1p3_f", "\"a\"R", "1ull", "\"a\"_x\"b\""};
+const char* const kDigits[] = {"1'000", "0xFFFF'FFFF", "1'0", "0b1'0", "1'2'3", "1.5'0", "0x1p+'2", "1'a'", "9'", "1e1'0"};
+const char* const kProse[] = {"it's", "1990's", "don't", "\"a", "'a", "1'0 it's", "R\"(", "a\"b'c"};
+const char* const kHeaderDirective[] = {
+    "#include ", "#include_next ", "#import ", "#pragma GCC dependency ", "#  include ", "%:include ", "?\?=include ",
+    "%\\\n:include ", "#\\\ninclude ", "#inc\\\nlude ", "?\?=\\\ninclude ", "%:  import ", "#pragma include_alias(",
+    "#if __has_include(", "#elif __has_include_next(", "#if __has_include (", "%:if __has_include(",
+    "?\?=if defined(X) || __has_include(", "#define H __has_include(", "#pragma once // ", "#pragma GCC system_header ",
+    "#line 1 ", "#ident ", "#pragma message(",
+};
+const char* const kHeaderNames[] = {
+    "<a//b.h>", "<a/*b*/c.h>", "<a\\>//b>", "<a\\>/*b*/>", "\"a//b.h\"", "<a//b.h>, <c//d.h>)", "<a/*\n*/b>",
+    "<a.h> // c", "<a//b\\\n.h>", "<'a//b>", "<\"a//b>", "< a // b >", "<a?\?/\n//b>", "<a?\?>//b>",
+};
+const char* const kHeaderAfter[] = {"", ")", ") // c", ")\nx\n#endif", " /* c */", "\n#endif", "\nx\n#else\ny\n#endif"};
+const char* const kGroupOpen[] = {"#if 0", "#if 1", "#ifdef X", "#if 0 // c", "#if 0\n#elif 1", "#if 1\n#elif 0",
+                                  "%:if 0", "?\?=if 0", "#if 0 /*\n*/", "#ifndef X", "#\\\nif 0"};
+const char* const kGroupBody[] = {"it's /* c", "1990's /* see notes */ x", "don't // c", "\"a // b", "#include <a/*b.h>",
+                                  "#elif __has_include(<a/*b.h>)", "R\"(\n#endif\n)\"", "#else", "'?\?'//'", "x // c",
+                                  "/* \n#endif\n */", "#error don't // c", "#if 1\n#endif"};
+const char* const kTrigraph[] = {"?\?=", "?\?/", "?\?'", "?\?(", "?\?)", "?\?!", "?\?<", "?\?>", "?\?-"};
+const char* const kTrigraphContext[] = {"'", "\"", "//", "/*", "*/", "\n", "x", " ", "'a'", "\"a\""};
+// Blanks and letters from 0x80 up in UTF-8: U+00A0, U+3000, U+2000 to U+200B, U+FEFF, U+0085, U+1680,
+// U+2028, U+202F, U+205F, é and a byte no UTF-8 holds.
+const char* const kHighBlank[] = {"\xC2\xA0", "\xE3\x80\x80", "\xE2\x80\x80", "\xE2\x80\x8B", "\xEF\xBB\xBF",
+                                  "\xC2\x85", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xAF", "\xE2\x81\x9F",
+                                  "\xC3\xA9", "\xFF", "\xE2\x80\x83"};
+const char* const kHighBlankContext[] = {"1", "1'a'//'", "R\"(\")\"//\"", "'a//'", "x", "#if", "__has_include(<a//b>)",
+                                         "u8", "0x1p", "<a//b.h>", "#include"};
+// Shift_JIS characters whose second byte is a backslash, a quote, a slash or a star, half-width
+// katakana, and UTF-8 that code page 932 reads otherwise (C2 81 5C).
+const char* const kShiftJis[] = {"\x81\x5C", "\x83\x5C", "\x94\x5C", "\x82\x2F", "\x81\x2A", "\x81\x27",
+                                 "\x81\x22", "\xB1", "\xC2\x81\x5C", "\xE3\x81\x82\x5C", "\x8B\x40", "\x81"};
+const char* const kShiftJisContext[] = {"// ", "\"", "'", "/* ", "#include <", "x ", "R\"(", "\\"};
+// clang-format on
+
+// One of the shapes above, with what the next choices pick around it.
+void PutShape(Choices& choices, Text& text) {
+    switch (choices.Next() % 8) {
+    case 0:
+        text.Put(choices.Pick(kRawPrefix));
+        text.Put(choices.Next() & 1 ? "\"" : "");
+        text.Put(choices.Pick(kRawBody));
+        break;
+    case 1:
+        text.Put(choices.Pick(kSuffixed));
+        text.Put(choices.Pick(kRawPrefix));
+        text.Put(choices.Pick(kRawBody));
+        break;
+    case 2:
+        text.Put(choices.Pick(kDigits));
+        text.Put(choices.Next() & 1 ? "; // " : " /* ");
+        text.Put(choices.Pick(kProse));
+        break;
+    case 3:
+        text.Put("\n");
+        text.Put(choices.Pick(kHeaderDirective));
+        text.Put(choices.Pick(kHeaderNames));
+        text.Put(choices.Pick(kHeaderAfter));
+        text.Put("\n");
+        break;
+    case 4:
+        text.Put("\n");
+        text.Put(choices.Pick(kGroupOpen));
+        text.Put("\n");
+        for (unsigned i = 1 + choices.Next() % 3; i > 0; --i) {
+            text.Put(choices.Pick(kGroupBody));
+            text.Put("\n");
+        }
+        text.Put(choices.Next() & 1 ? "#endif\n" : "#endif // c\n");
+        break;
+    case 5:
+        text.Put(choices.Pick(kTrigraphContext));
+        text.Put(choices.Pick(kTrigraph));
+        text.Put(choices.Pick(kTrigraphContext));
+        break;
+    case 6:
+        text.Put(choices.Pick(kHighBlankContext));
+        text.Put(choices.Pick(kHighBlank));
+        text.Put(choices.Pick(kHighBlankContext));
+        break;
+    default:
+        text.Put(choices.Pick(kShiftJisContext));
+        text.Put(choices.Pick(kShiftJis));
+        text.Put(choices.Pick(kShiftJisContext));
+        break;
+    }
+}
+
+// Whether this run feeds the judge over the modes: see SaveForModes.
+const char* ModesFolder() {
+    static const char* const folder = std::getenv("VELLISK_FUZZ_MODES");
+    return folder && *folder ? folder : nullptr;
+}
+
 // The structured text: each choice byte names a fragment, or below the top of the
-// byte range starts a comment or directive whose pieces the next bytes choose.
+// byte range starts a comment or directive whose pieces the next bytes choose, and
+// in the run over the modes a shape where they part.
 std::string StructuredText(const uint8_t* data, size_t size, int lineEndStyle) {
     Choices choices(data, size);
     Text text;
     text.lineEndStyle = lineEndStyle;
+    text.everyTrigraph = ModesFolder() != nullptr;
     if (choices.Next() == 0xEF)
         text.Put("\xEF\xBB\xBF");
     while (!choices.Done() && text.bytes.size() < kMaxText) {
         const unsigned c = choices.Next();
-        if (c >= 0xF0)
+        if (c >= 0xA8 && c < 0xC8 && ModesFolder())
+            PutShape(choices, text);
+        else if (c >= 0xF0)
             PutDirective(choices, text);
         else if (c >= 0xE0)
             PutLineComment(choices, text);
@@ -440,6 +547,34 @@ void SaveDifference(const char* kind, const unsigned char* in, int n) {
     }
 }
 
+// For fuzz/judge-modes.sh: each source text that the pass changes, once (named by a
+// hash of its bytes), in VELLISK_FUZZ_MODES/bytes or /cp932 by how the pass read it,
+// up to a cap, for the compilers to read in each mode while the run goes on.
+void SaveForModes(const unsigned char* in, int n, bool shiftJis) {
+    static unsigned long long saved = 0;
+    const unsigned long long kCap = 200000;
+    if (saved >= kCap)
+        return;
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < n; ++i)
+        hash = (hash ^ in[i]) * 1099511628211ull;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/%s/%016llx", ModesFolder(), shiftJis ? "cp932" : "bytes",
+                  static_cast<unsigned long long>(hash));
+    if (FILE* old = std::fopen(path, "rb")) {
+        std::fclose(old);
+        return;
+    }
+    // Written under another name and renamed, so that the judge never reads half a text.
+    std::string part = std::string(path) + ".part";
+    if (FILE* f = std::fopen(part.c_str(), "wb")) {
+        std::fwrite(in, 1, static_cast<size_t>(n), f);
+        std::fclose(f);
+        if (std::rename(part.c_str(), path) == 0)
+            ++saved;
+    }
+}
+
 // Clang's token stream of the output must be that of the input, each token with
 // what stands before it. Returns false for a text left out as (b) above.
 bool CompareWithClang(bool trigraphs, const unsigned char* in, int n, const unsigned char* out, int outLen) {
@@ -592,6 +727,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++g_figures.noSource;
         return 0;
     }
+    // Every changed source text goes to the modes' judge, the exclusions below too:
+    // they are the libclang judge's, not the compilers'.
+    if (ModesFolder() && !utf16 && result > 0 &&
+        (result != n || std::memcmp(in.get(), out.get(), static_cast<size_t>(n)) != 0))
+        SaveForModes(in.get(), n, leadBytes && highBytes);
     if (utf16 || (leadBytes && highBytes) || HasHighByteBeforeRawPrefix(in.get(), n) ||
         HasHighByteInDirectiveWords(in.get(), n) || HasHighByteBeforeDigitsAndQuote(in.get(), n)) {
         ++g_figures.excluded;

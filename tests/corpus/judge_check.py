@@ -175,6 +175,76 @@ def finds_names(compiler, path, names, work):
     return result.returncode == 0 and "yes" in result.stdout.split()
 
 
+# Where clang may read a header name: each shape, with W standing for each word of
+# clang's own library (the names of its directives, pragmas and builtins among
+# them) and N for the word's number. The judge must read a header name in each
+# shape where clang does, so that its list cannot lack a directive clang reads.
+# Shapes that clang skips (a group not taken, an #elif after one that was) are left
+# out: there the judge reads as the transform does.
+SHAPES = [
+    "#W <p//q_N.h>\n#endif\n",
+    "#pragma W <p//q_N.h>\n",
+    "#pragma GCC W <p//q_N.h>\n",
+    "#pragma clang W <p//q_N.h>\n",
+    "#pragma W(<p//q_N.h>)\n",
+    "#pragma W(<m.h>, <p//q_N.h>)\n#include <m.h>\n",
+    "#if W(<p//q_N.h>)\n#endif\n",
+    "#if 0\n#elif W(<p//q_N.h>)\n#endif\n",
+]
+LIBCLANG_CPP = LLVM + "/lib/libclang-cpp.so.14"
+
+
+def clang_words():
+    with open(LIBCLANG_CPP, "rb") as f:
+        data = f.read()
+    return sorted(w.decode() for w in set(re.findall(rb"(?<=\0)[A-Za-z_][A-Za-z0-9_]{1,23}(?=\0)", data)))
+
+
+def judge_header_numbers(dump, shape, words, numbers):
+    """The numbers of the words whose shape the judge reads a header name in. A text
+    that libclang cannot parse is read again in halves, down to the one word that it
+    cannot (_Pragma after #if), which counts as not read."""
+    text = "".join(shape.replace("W", words[n]).replace("N", str(n)) for n in numbers)
+    ran = subprocess.run([dump, "-"], input=text.encode(), capture_output=True)
+    if ran.returncode == 0:
+        return {int(n) for n in re.findall(rb"^.\\h<p//q_(\d+)\.h>$", ran.stdout, re.M)}
+    if len(numbers) == 1:
+        return set()
+    half = len(numbers) // 2
+    return (judge_header_numbers(dump, shape, words, numbers[:half]) |
+            judge_header_numbers(dump, shape, words, numbers[half:]))
+
+
+def header_places(dump, work, words):
+    """For each shape, the numbers of the words where clang reads a header name (it
+    looks the file up), where it does with -fms-extensions, and where the judge does."""
+    inc = os.path.join(work, "places")
+    shutil.rmtree(inc, ignore_errors=True)
+    os.makedirs(os.path.join(inc, "p"))
+    # Every name is there, so that no include stops clang with a fatal error.
+    open(os.path.join(inc, "m.h"), "w").close()
+    for n in range(len(words)):
+        open(os.path.join(inc, "p", "q_%d.h" % n), "w").close()
+    found = []
+    for shape in SHAPES:
+        text = "".join(shape.replace("W", w).replace("N", str(n)) for n, w in enumerate(words))
+        path = os.path.join(work, "shape.cpp")
+        with open(path, "w") as f:
+            f.write(text)
+        trace = os.path.join(work, "trace")
+        clang = []
+        for extra in ([], ["-fms-extensions"]):
+            subprocess.run(["strace", "-f", "--seccomp-bpf", "-qq", "-e", "trace=openat", "-o", trace] +
+                           COMPILERS["clang"] + extra + ["-ferror-limit=0", "-I", inc, "-E", "-o", "/dev/null", path],
+                           capture_output=True)
+            with open(trace, errors="replace") as f:
+                clang.append({int(n) for n in re.findall(r'/p/+q_(\d+)\.h"', f.read())})
+        chunks = [list(range(i, min(i + 2000, len(words)))) for i in range(0, len(words), 2000)]
+        judge = set().union(*(judge_header_numbers(dump, shape, words, chunk) for chunk in chunks))
+        found.append((shape, clang[0], clang[1], judge))
+    return found
+
+
 def main():
     work = sys.argv[1]
     shutil.rmtree(work, ignore_errors=True)
@@ -222,6 +292,16 @@ def main():
                         print("judge check: %r: %s now reads it as the judge does" % (text, compiler))
                     continue
                 check(text, compiler + (" with trigraphs" if trigraphs else ""), got, marks)
+    words = clang_words()
+    for shape, clang, ms, judge in header_places(dump, work, words):
+        shown = shape.replace("\n", "\\n")
+        for n in sorted(clang - judge):
+            failures += 1
+            print("judge check: clang reads a header name in %s, W = %s, and the judge does not" % (shown, words[n]))
+        for n in sorted(judge - clang):
+            print("judge check: the judge reads a header name in %s, W = %s, and clang does not" % (shown, words[n]))
+        for n in sorted(ms - clang - judge):
+            print("judge check: with -fms-extensions clang reads a header name in %s, W = %s" % (shown, words[n]))
     for text, comments in COMMENTS:
         with open(path, "wb") as f:
             f.write(text)

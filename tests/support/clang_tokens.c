@@ -30,6 +30,8 @@ enum LineState {
     kIfLine,
     kAfterHasInclude,
     kWantHasIncludeHeader,
+    kPragmaLine,
+    kPragmaNamespace,
 };
 
 /* What separates a token from the one before it, least to most; the characters
@@ -225,7 +227,13 @@ static enum LineState Advance(enum LineState state, const char* spelling) {
     case kAfterHash:
         if (Is(spelling, "include") || Is(spelling, "include_next") || Is(spelling, "import"))
             return kWantHeader;
+        if (Is(spelling, "pragma"))
+            return kPragmaLine;
         return Is(spelling, "if") || Is(spelling, "elif") ? kIfLine : kPlainLine;
+    case kPragmaLine:
+        return Is(spelling, "GCC") || Is(spelling, "clang") ? kPragmaNamespace : kPlainLine;
+    case kPragmaNamespace:
+        return Is(spelling, "dependency") ? kWantHeader : kPlainLine;
     case kIfLine:
     case kAfterHasInclude:
         if (Is(spelling, "__has_include") || Is(spelling, "__has_include_next"))
@@ -353,10 +361,12 @@ static int HeaderName(Walker* walker, unsigned open) {
 }
 
 /* clang_tokenize is a raw lexer: it knows no header names, and splits <a//b.h> into
- * '<', 'a' and a comment. The preprocessor reads one after #include, #include_next
- * and #import, and after __has_include( on #if and #elif lines; this walk does the
- * same over the raw tokens. Comments between the pieces are blanks there, so only
- * the text between tokens can end a line. */
+ * '<', 'a' and a comment. The preprocessor reads one after #include, #include_next,
+ * #import, #pragma GCC dependency and #pragma clang dependency, and after
+ * __has_include( on #if and #elif lines; this walk does the same over the raw
+ * tokens. The places are clang's: tests/corpus/judge_check.py asks clang where it
+ * reads one, for every word its library holds, and fails where this walk does not. Comments between the
+ * pieces are blanks there, so only the text between tokens can end a line. */
 static int Walk(Walker* walker) {
     Source* source = walker->source;
     enum LineState state = kPlainLine;

@@ -1,11 +1,18 @@
 #include "tests/support/strip_case.h"
 
+#include "engine/core/encoding.h"
 #include "engine/core/source_text.h"
 #include "engine/strip_comments.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 StripEntry Core(const LeadByteTable* leadBytes) {
     return {StripEntry::kCore, leadBytes, 0, nullptr};
@@ -20,6 +27,40 @@ StripEntry InAnsiCodePage(CProgressDlg* progress) {
 }
 
 namespace {
+
+// With VELLISK_STRIP_ROWS naming a file, every text the pass slims here is written to
+// it with what the pass made of it, for tests/judge/ to ask the compilers whether
+// they read the two alike: a line each, the test's name, how the text is read
+// ("bytes", "cp932" or both), the input and the output in hexadecimal.
+void RecordRow(const char* reading, const std::string& text, const std::string& slimmed) {
+    static FILE* const rows = [] {
+        const char* path = std::getenv("VELLISK_STRIP_ROWS");
+        return path && *path ? std::fopen(path, "wb") : nullptr;
+    }();
+    if (!rows)
+        return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::fprintf(rows, "%s.%s\t%s\t", test ? test->test_suite_name() : "-", test ? test->name() : "-",
+                 reading);
+    for (unsigned char c : text)
+        std::fprintf(rows, "%02X", c);
+    std::fputc('\t', rows);
+    for (unsigned char c : slimmed)
+        std::fprintf(rows, "%02X", c);
+    std::fputc('\n', rows);
+    // Flushed row by row: a row that crashes the pass is still judged up to it.
+    std::fflush(rows);
+}
+
+// A text under code page 932 that is valid UTF-8 is read byte by byte by the pass, and
+// by the code page's compilers in Shift_JIS: the pass must keep both readings.
+const char* ReadingUnder(unsigned codePage, const std::string& text) {
+    if (codePage != 932)
+        return "bytes";
+    return IsValidUtf8(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()))
+               ? "bytes+cp932"
+               : "cp932";
+}
 
 std::string StripCoreAs(const std::string& text, const LeadByteTable* leadBytes, unsigned rareShapes) {
     std::vector<unsigned char> in(text.begin(), text.end());
@@ -44,6 +85,8 @@ std::string StripCore(const std::string& text, const LeadByteTable* leadBytes) {
         EXPECT_EQ(StripCoreAs(text, leadBytes, kEveryRareShape), slimmed)
             << "the full pass reads otherwise: " << ::testing::PrintToString(text);
     }
+    // The only double-byte table the tables use is Shift_JIS's.
+    RecordRow(leadBytes ? "cp932" : "bytes", text, slimmed);
     return slimmed;
 }
 
@@ -62,7 +105,14 @@ std::string StripInWrapper(const std::string& text, const StripEntry& entry) {
         return kCanceled;
     EXPECT_GE(n, 0);
     EXPECT_LE(n, size);
-    return std::string(out.begin(), out.begin() + (n > 0 ? n : 0));
+    const std::string slimmed(out.begin(), out.begin() + (n > 0 ? n : 0));
+    unsigned codePage = entry.codePage;
+#ifdef _WIN32
+    if (entry.kind == StripEntry::kAnsiCodePage)
+        codePage = GetACP();
+#endif
+    RecordRow(ReadingUnder(codePage, text), text, slimmed);
+    return slimmed;
 }
 
 } // namespace
