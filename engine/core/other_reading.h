@@ -103,9 +103,10 @@ private:
     bool IsOneAgain(const Text& c, Lines& lines) {
         if (m_state != kCode || m_at < c.CodeFrom())
             return false;
-        // On the line they parted on, and on one that both began in code, they took
-        // its # alike.
-        if (m_lineFrom < 0 || (m_lineFrom >= c.CodeFrom() && m_lineBeganInCode))
+        // On the line they parted on, and on one the pass began in code, they took its
+        // # alike: where this reading began it inside a comment, it reads no directive
+        // there, and the pass's reading of one only keeps the names it holds.
+        if (m_lineFrom < 0 || m_lineFrom >= c.CodeFrom())
             return true;
         return lines.EndsLine(c, m_at) || !MayHoldDirective(c, lines, m_at);
     }
@@ -179,7 +180,6 @@ private:
                 m_state = kCode;
             m_at = i + lines.LineEndLength(c, i);
             m_lineFrom = m_at;
-            m_lineBeganInCode = m_state == kCode;
             return;
         }
         const int next = lines.SkipSplices(c, i + 1, nullptr);
@@ -267,9 +267,8 @@ private:
     // Looked at for a third reading's shapes up to here.
     int m_lookedTo = 0;
     // Where the line this reading is on began, when it began after they parted (else
-    // -1), and whether this reading was in code there.
+    // -1).
     int m_lineFrom = -1;
-    bool m_lineBeganInCode = false;
     // The line last looked at for a directive, and whether it may hold one.
     int m_lineStart = 0;
     int m_lineEnd = 0;

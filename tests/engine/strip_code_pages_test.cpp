@@ -2,7 +2,6 @@
 // whose second bytes can be a backslash, and UTF-16 units after their mark. The
 // wrapper chooses among them by the code page and by whether the text is UTF-8.
 #include "engine/core/strip_core.h"
-#include "progress/progress_dlg.h"
 #include "tests/support/shift_jis.h"
 #include "tests/support/strip_case.h"
 #include "tests/support/utf16_text.h"
@@ -55,7 +54,7 @@ TEST(StripCodePages, TheWrapperReadsShiftJisOnceTheTextIsNoUtf8) {
 // Where no ASCII byte goes into a character the code page reads the ASCII as bytes
 // do, so the wrapper reads byte by byte even a text that is no UTF-8 (あ is 82 A0):
 // here the pass with lead bytes keeps the last comment, and byte by byte it goes.
-TEST(StripCodePages, ShiftJisWhosePairsTakeNoAsciiIsReadByteByByte) {
+TEST(StripCodePages, TheWrapperReadsShiftJisWhosePairsTakeNoAsciiByteByByte) {
     const std::string text = "x;\n#include <\"> // \x82\xA0";
     EXPECT_EQ(StripCore(text, &ShiftJisLeadBytes()), text);
     EXPECT_EQ(StripThrough(text, InCodePage(932)), "x;\n#include <\"> ");
@@ -86,14 +85,14 @@ const StripCase kValidUtf8Under932Cases[] = {
     {"\xEF\xBB\xBFs = \"\xE3\x83\x83\\\"; // c\nx // d\n", "\xEF\xBB\xBFs = \"\xE3\x83\x83\\\"; // c\nx \n"},
 };
 
-TEST(StripCodePages, ValidUtf8Under932IsSlimmedOnlyWhereBothReadingsAgree) {
+TEST(StripCodePages, TheWrapperSlimsValidUtf8Under932OnlyWhereBothReadingsAgree) {
     ExpectRows(kValidUtf8Under932Cases, InCodePage(932), kLFAndCRLF);
 }
 
 // A Japanese comment that runs into ASCII letters (を is E3 82 92, and 0x92 takes the
 // o), in a short text and then in one long enough for the poll: the second reading's
 // room grows for it.
-TEST(StripCodePages, LongValidUtf8WhoseCharactersTakeLettersStillSlims) {
+TEST(StripCodePages, TheWrapperStillSlimsLongValidUtf8WhoseCharactersTakeLetters) {
     const std::string line = "f(); // \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\x92open\n";
     std::string text, slimmed;
     for (int i = 0; i < 20000; ++i) {
@@ -102,13 +101,6 @@ TEST(StripCodePages, LongValidUtf8WhoseCharactersTakeLettersStillSlims) {
     }
     EXPECT_EQ(StripThrough("// \xE3\x82\x92open\n", InCodePage(932)), "\n");
     EXPECT_EQ(StripThrough(text, InCodePage(932)), slimmed);
-}
-
-TEST(StripCodePages, ACancelWhileBothReadingsRunGivesMinusOne) {
-    CProgressDlg progress;
-    progress.m_bCanceled = 1;
-    const StripEntry entry = {StripEntry::kCodePage, nullptr, 932, &progress};
-    EXPECT_EQ(StripThrough("x = \xE3\x83\x83[0]; // c\n", entry), kCanceled);
 }
 
 TEST(StripCodePages, Utf8Validity) {

@@ -121,6 +121,15 @@ TEST(StripComments, CancelInsideLongStretchesIsSeen) {
     }
 }
 
+// Under a double-byte code page a valid UTF-8 text whose pairs take an ASCII byte is
+// read twice, in each reading; a cancel stops it too.
+TEST(StripComments, CancelWhileBothCodePageReadingsRunGivesMinusOne) {
+    CProgressDlg progress;
+    progress.m_bCanceled = 1;
+    const StripEntry entry = {StripEntry::kCodePage, nullptr, 932, &progress};
+    EXPECT_EQ(StripThrough("x = \xE3\x83\x83[0]; // c\n", entry), kCanceled);
+}
+
 TEST(StripComments, WithoutCancelTheProgressRecordIsHarmless) {
     CProgressDlg progress;
     EXPECT_EQ(StripThrough("a /* b */ c", InAnsiCodePage(&progress)), "a  c");

@@ -83,6 +83,9 @@ TEST(StripRawStrings, WhereNoRawStringIsReadItsQuoteOpensAPlainString) {
         // That reading's block comment ends in the slash that opens the pass's line
         // comment: the two are not one again past it, and the comment stays.
         {"R\"(\")\"\"/*\n*//* c */ x;\n", kUnchanged},
+        // The // of that reading's line comment ends in the slash of the pass's
+        // opener: gone, the comment would take that reading's opener with it.
+        {"R\"(\")\"/*\n*//* c */ x;\n", kUnchanged},
         // What real code holds: quotes and slashes inside, over lines.
         {"s = R\"(a \"b\" // c)\"; // d\n", "s = R\"(a \"b\" // c)\"; \n"},
         {"s = R\"(\nline \"\n)\"; // c\nx; /* d */\n", "s = R\"(\nline \"\n)\"; \nx; \n"},
