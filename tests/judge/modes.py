@@ -334,18 +334,22 @@ def judge_batch(pairs, charset, work=None):
         units = [(name, tuple(command), side, tuple(numbers) if command[0] != GCC else (k,))
                  for name, command in modes for side in (0, 1)
                  for k in (numbers[:1] if command[0] != GCC else numbers)]
-        names = {k for k in numbers if any(o in text for text in pairs[k] for o in NAME_OPENERS)}
+        names = {k for k in numbers if any(o in pairs[k][0] for o in NAME_OPENERS)}
         done = {}
         todo = units
-        # Rounds until no run misses a path. A run that missed none and looked up no
-        # path that a round changed would read the same again, and is not made again.
+        # Rounds until no run of an original misses a path. A run of one that missed
+        # none and looked up no path that a round changed would read the same again,
+        # and is not made again.
         for _ in range(24):
             for side in (0, 1):
                 write_side(folder, pairs, side)
                 for unit in todo:
                     name, command, unit_side, ks = unit
                     if unit_side == side:
-                        done[unit] = read_batch(list(command), list(ks), folder, bool(names.intersection(ks)))
+                        # Only the original's lookups make paths; the output's run is read
+                        # again whenever a round changed any.
+                        traced = side == 0 and bool(names.intersection(ks))
+                        done[unit] = read_batch(list(command), list(ks), folder, traced)
             # The original's names alone: a name the slimming cut or changed is not
             # found, as it would not be beside the user's headers.
             looked = set().union(*(seen for unit, (_, (seen, _), _) in done.items() if unit[2] == 0))
@@ -357,7 +361,7 @@ def judge_batch(pairs, charset, work=None):
                 return [judge_batch([pair], charset, work)[0] for pair in pairs]
             if not changed:
                 break
-            todo = [unit for unit in units if (unit[2] == 0 and done[unit][1][1]) or done[unit][1][0] & changed]
+            todo = [unit for unit in units if unit[2] == 1 or done[unit][1][1] or done[unit][1][0] & changed]
         runs = {name: [{}, {}] for name, _ in modes}
         for side in (0, 1):
             write_side(folder, pairs, side)
@@ -366,7 +370,7 @@ def judge_batch(pairs, charset, work=None):
                     continue
                 # What a fatal error cut short, read again one text a run.
                 if cut:
-                    got = read_singly(list(command), list(ks), folder, bool(names.intersection(ks)))[0]
+                    got = read_singly(list(command), list(ks), folder, False)[0]
                 runs[name][side].update(got)
         results = []
         for k in numbers:
