@@ -97,38 +97,16 @@ private:
     }
 
     // In code where the pass has been in code since its last comment or literal, the
-    // two read what follows alike, but for whether a # starts a directive, which a
-    // comment over lines before it decides, and each reading has its own: so on a
-    // line that may hold a directive only at its end.
+    // two read what follows alike, but for whether a # starts a directive, which the
+    // start of its line decides, and a comment over lines carries a line on: so on the
+    // line they parted on, on a line this reading began where the pass was in code
+    // (where this reading began it inside a comment, it reads no directive there,
+    // and the pass's reading of one only keeps the names it holds), or else at the
+    // line's end.
     bool IsOneAgain(const Text& c, Lines& lines) {
         if (m_state != kCode || m_at < c.CodeFrom())
             return false;
-        // On the line they parted on, and on one the pass began in code, they took its
-        // # alike: where this reading began it inside a comment, it reads no directive
-        // there, and the pass's reading of one only keeps the names it holds.
-        if (m_lineFrom < 0 || m_lineFrom >= c.CodeFrom())
-            return true;
-        return lines.EndsLine(c, m_at) || !MayHoldDirective(c, lines, m_at);
-    }
-
-    // Whether the line that i stands on holds a #, or a % or a ? that may start its
-    // digraph or trigraph. Each line is looked at once.
-    bool MayHoldDirective(const Text& c, Lines& lines, int i) {
-        if (i >= m_lineStart && i < m_lineEnd)
-            return m_lineHasHash;
-        int start = i;
-        while (start > 0 && !lines.EndsLine(c, start - 1))
-            --start;
-        int end = i;
-        bool hash = false;
-        for (; end < c.InLength() && !lines.EndsLine(c, end); ++end)
-            hash = hash || c.In(end) == '#' || c.In(end) == '%' || c.In(end) == '?';
-        for (int k = start; k < i && !hash; ++k)
-            hash = c.In(k) == '#' || c.In(k) == '%' || c.In(k) == '?';
-        m_lineStart = start;
-        m_lineEnd = end;
-        m_lineHasHash = hash;
-        return hash;
+        return m_lineFrom < 0 || m_lineFrom >= c.CodeFrom() || lines.EndsLine(c, m_at);
     }
 
     // What only some read alike, this reading among them: a lone CR, a trigraph, a
@@ -176,10 +154,12 @@ private:
             }
         }
         if (lines.EndsLine(c, i)) {
-            if (m_state != kBlockComment)
-                m_state = kCode;
             m_at = i + lines.LineEndLength(c, i);
-            m_lineFrom = m_at;
+            // Inside a block comment the line goes on.
+            if (m_state != kBlockComment) {
+                m_state = kCode;
+                m_lineFrom = m_at;
+            }
             return;
         }
         const int next = lines.SkipSplices(c, i + 1, nullptr);
@@ -269,10 +249,6 @@ private:
     // Where the line this reading is on began, when it began after they parted (else
     // -1).
     int m_lineFrom = -1;
-    // The line last looked at for a directive, and whether it may hold one.
-    int m_lineStart = 0;
-    int m_lineEnd = 0;
-    bool m_lineHasHash = false;
 };
 
 } // namespace

@@ -110,6 +110,7 @@ TEST(StripLiterals, WhereDigitsTakeNoSeparatorItsQuoteOpensALiteral) {
         // Where the readings are one again only on a line that may hold a directive:
         // the # after a comment over lines starts one for this reading alone.
         {"x = 1'0 /* a'b // c\n/**/ #include <a//b.h>\n", kUnchanged},
+        {"x = 1'0 /* a'b // c\n/*\n*/#/*\n*/include <a/*b*/c.h>\n", kUnchanged},
         {"#define N 1'000'000 // n\nx; // c\n", "#define N 1'000'000 \nx; \n"},
         // A second separator closes the literal the first opened: the readings are
         // one again, also for a raw string after them.

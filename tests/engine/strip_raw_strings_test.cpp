@@ -12,7 +12,10 @@ TEST(StripRawStrings, ARawStringRunsToItsDelimiter) {
         {"s = LR\"x(a)\" // b)x\"; // c\n", "s = LR\"x(a)\" // b)x\"; \n"},
         {"s = u8R\"(/*)\" + uR\"(')\" + UR\"(\")\"; // c\n", "s = u8R\"(/*)\" + uR\"(')\" + UR\"(\")\"; \n"},
         {"s = R\"--(\n/* keep */ 'x\n)--\" /* go */;\n", "s = R\"--(\n/* keep */ 'x\n)--\" ;\n"},
-        {"s = R\"--(\r\n\\\r\n)-\" )--\"; // c\r\n", "s = R\"--(\r\n\\\r\n)-\" )--\"; \r\n"},
+        // C reads the last line as code, with its own string: one again with the pass
+        // only at that line's end, so the comment before it stays.
+        {"s = R\"--(\r\n\\\r\n)-\" )--\"; // c\r\n", kUnchanged},
+        {"s = R\"--(\r\n\\\r\n)-\" )--\";\r\nx; // c\r\n", "s = R\"--(\r\n\\\r\n)-\" )--\";\r\nx; \r\n"},
         {"(R\"(a)\")// c\n", "(R\"(a)\")\n"},
         {"R\"1234567890123456(\")1234567890123456\" // c\n", "R\"1234567890123456(\")1234567890123456\" \n"},
         // An empty body: the ) right after the ( ends it.
