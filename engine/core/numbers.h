@@ -47,7 +47,17 @@ VELLISK_OUT_OF_LINE bool NumberOpenAt(const Cursor<Units>& c, LineEnds<Units, Mo
             p = UcnEnd(c, p);
             continue;
         }
-        const unsigned next = c.InOrZero(lines.SkipSplices(c, p + 1, nullptr));
+        const int after = lines.SkipSplices(c, p + 1, nullptr);
+        const unsigned next = c.InOrZero(after);
+        // ... is one token, whose last dot starts no number: ...0 is ... and 0.
+        if (u == '.' && next == '.') {
+            const int third = lines.SkipSplices(c, after + 1, nullptr);
+            if (third < to && c.In(third) == '.') {
+                prev = u;
+                p = third + 1;
+                continue;
+            }
+        }
         number = IsDigit(u) || (u == '.' && IsDigit(next));
         hex = u == '0' && (next == 'x' || next == 'X');
         if (!number && IsWordChar(u)) {
@@ -59,6 +69,32 @@ VELLISK_OUT_OF_LINE bool NumberOpenAt(const Cursor<Units>& c, LineEnds<Units, Mo
         ++p;
     }
     return number;
+}
+
+// The last byte in [from, to) that is part of no UTF-8 character, read from `from`
+// on; -1 when there is none. Units wider than a byte have none.
+template <class Units> inline int LastStrayByte(const Cursor<Units>& c, int from, int to) {
+    if (Units::kSize != 1)
+        return -1;
+    int stray = -1;
+    for (int i = from; i < to;) {
+        const unsigned u = c.In(i);
+        const int length = u < 0x80                 ? 1
+                           : u >= 0xC2 && u <= 0xDF ? 2
+                           : u >= 0xE0 && u <= 0xEF ? 3
+                           : u >= 0xF0 && u <= 0xF4 ? 4
+                                                    : 0;
+        int k = 1;
+        while (k < length && i + k < to && c.In(i + k) >= 0x80 && c.In(i + k) <= 0xBF)
+            ++k;
+        if (length == 0 || k < length) {
+            stray = i;
+            ++i;
+            continue;
+        }
+        i += length;
+    }
+    return stray;
 }
 
 // Whether the single quote at `quote` separates digits, as in 1'000 or 0x7FFF'FFFF.
@@ -101,7 +137,13 @@ inline bool IsDigitSeparator(const Cursor<Units>& c, LineEnds<Units, Mode>& line
             break;
         start = prev;
     }
-    return NumberOpenAt(c, lines, start, quote);
+    if (NumberOpenAt(c, lines, start, quote))
+        return true;
+    // clang takes a byte of no UTF-8 character for a token of its own, no part of a
+    // name: after the last such byte a number may start that the quote separates. The
+    // pass reads the separator, and the literal beside it (OtherReading).
+    const int stray = LastStrayByte(c, start, quote);
+    return stray >= 0 && NumberOpenAt(c, lines, stray + 1, quote);
 }
 
 } // namespace

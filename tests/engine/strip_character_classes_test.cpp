@@ -45,6 +45,13 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
         {"x\xC3\x97R\"(\")\"//\"\n", kUnchanged},
         {"x\xC2\xA0R\"(a\"//)\"; // c\n", "x\xC2\xA0R\"(a\"//)\"; \n"},
         {"s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; // c\n", "s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; \n"},
+        // clang takes a byte of no UTF-8 character for no part of a name: a number
+        // after it may hold a separator, which the pass reads beside the literal.
+        {"\x80"
+         "0'2/*'/*/\"\"\n",
+         kUnchanged},
+        // ... is one token, whose last dot starts no number.
+        {"f(...0x1p+'2) // c\n", "f(...0x1p+'2) \n"},
         // $ and characters beyond ASCII make identifiers, not numbers, before a quote.
         {"$1'2//x\n", kUnchanged},
         {"1'2b$a1'2*//c\n", kUnchanged},
