@@ -71,30 +71,44 @@ VELLISK_OUT_OF_LINE bool NumberOpenAt(const Cursor<Units>& c, LineEnds<Units, Mo
     return number;
 }
 
-// The last byte in [from, to) that is part of no UTF-8 character, read from `from`
-// on; -1 when there is none. Units wider than a byte have none.
-template <class Units> inline int LastStrayByte(const Cursor<Units>& c, int from, int to) {
-    if (Units::kSize != 1)
-        return -1;
-    int stray = -1;
+// The characters beyond ASCII that clang takes for blanks.
+inline bool IsWideBlank(unsigned code) {
+    return code == 0x85 || code == 0xA0 || code == 0x1680 || code == 0x180E ||
+           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
+           code == 0x205F || code == 0x3000;
+}
+
+// The last unit in [from, to) where clang ends a name that the pass goes on with: a
+// byte of no UTF-8 character, which clang takes for a token of its own, or the last
+// unit of a wide blank; -1 when there is none.
+template <class Units> inline int LastNameBreak(const Cursor<Units>& c, int from, int to) {
+    int last = -1;
     for (int i = from; i < to;) {
         const unsigned u = c.In(i);
-        const int length = u < 0x80                 ? 1
-                           : u >= 0xC2 && u <= 0xDF ? 2
-                           : u >= 0xE0 && u <= 0xEF ? 3
-                           : u >= 0xF0 && u <= 0xF4 ? 4
-                                                    : 0;
-        int k = 1;
-        while (k < length && i + k < to && c.In(i + k) >= 0x80 && c.In(i + k) <= 0xBF)
-            ++k;
-        if (length == 0 || k < length) {
-            stray = i;
+        if (Units::kSize != 1 || u < 0x80) {
+            if (IsWideBlank(u))
+                last = i;
             ++i;
             continue;
         }
+        const int length = u >= 0xC2 && u <= 0xDF   ? 2
+                           : u >= 0xE0 && u <= 0xEF ? 3
+                           : u >= 0xF0 && u <= 0xF4 ? 4
+                                                    : 0;
+        unsigned code = length == 2 ? u & 0x1F : length == 3 ? u & 0x0F : u & 0x07;
+        int k = 1;
+        for (; k < length && i + k < to && c.In(i + k) >= 0x80 && c.In(i + k) <= 0xBF; ++k)
+            code = (code << 6) | (c.In(i + k) & 0x3F);
+        if (length == 0 || k < length) {
+            last = i;
+            ++i;
+            continue;
+        }
+        if (IsWideBlank(code))
+            last = i + length - 1;
         i += length;
     }
-    return stray;
+    return last;
 }
 
 // Whether the single quote at `quote` separates digits, as in 1'000 or 0x7FFF'FFFF.
@@ -139,11 +153,12 @@ inline bool IsDigitSeparator(const Cursor<Units>& c, LineEnds<Units, Mode>& line
     }
     if (NumberOpenAt(c, lines, start, quote))
         return true;
-    // clang takes a byte of no UTF-8 character for a token of its own, no part of a
-    // name: after the last such byte a number may start that the quote separates. The
-    // pass reads the separator, and the literal beside it (OtherReading).
-    const int stray = LastStrayByte(c, start, quote);
-    return stray >= 0 && NumberOpenAt(c, lines, stray + 1, quote);
+    // clang takes a byte of no UTF-8 character for a token of its own and a wide blank
+    // for a blank, no part of a name: after the last of them a number may start that
+    // the quote separates. The pass reads the separator, and the literal beside it
+    // (OtherReading).
+    const int stop = LastNameBreak(c, start, quote);
+    return stop >= 0 && NumberOpenAt(c, lines, stop + 1, quote);
 }
 
 } // namespace

@@ -45,9 +45,16 @@ TEST(StripCharacterClasses, IdentifierCharactersDecideWhereANumberOrARawPrefixSt
         {"x\xC3\x97R\"(\")\"//\"\n", kUnchanged},
         {"x\xC2\xA0R\"(a\"//)\"; // c\n", "x\xC2\xA0R\"(a\"//)\"; \n"},
         {"s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; // c\n", "s = \"\xC3\xA9\"; x\xC2\xA0R\"(a)\"; \n"},
-        // clang takes a byte of no UTF-8 character for no part of a name: a number
-        // after it may hold a separator, which the pass reads beside the literal.
+        // clang takes a byte of no UTF-8 character for no part of a name, and a wide
+        // blank for a blank: a number after either may hold a separator, which the
+        // pass reads beside the literal.
         {"\x80"
+         "0'2/*'/*/\"\"\n",
+         kUnchanged},
+        {"\xE3\x80\x80"
+         "0'2/*'/*/\"\"\n",
+         kUnchanged},
+        {"x\xC2\xA0"
          "0'2/*'/*/\"\"\n",
          kUnchanged},
         // ... is one token, whose last dot starts no number.
