@@ -43,11 +43,6 @@ const CodePageTable& TableOf(unsigned int codePage) {
     return table;
 }
 
-// With this mark the Microsoft compiler reads a file as UTF-8 under every code page.
-bool StartsWithUtf8Mark(const unsigned char* in, int n) {
-    return n >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF;
-}
-
 // Second bytes start here in every double-byte code page, as the pass reads them:
 // a lead byte before a line end, a quote, a slash or a # stands alone.
 const unsigned kFirstTrailByte = 0x40;
@@ -131,6 +126,7 @@ int StripCommentsInCodePage(const unsigned char* input, int n, unsigned char* ou
         return StripCommentsCore(input, n, output, poll, nullptr, rareShapes);
     if (!IsValidUtf8(input, n))
         return StripCommentsCore(input, n, output, poll, &table.leadBytes, rareShapes);
+    // With its mark the Microsoft compiler reads a file as UTF-8 under every code page.
     if (StartsWithUtf8Mark(input, n))
         return StripCommentsCore(input, n, output, poll, nullptr, rareShapes);
     return StripInBothReadings(input, n, output, poll, table.leadBytes, rareShapes);

@@ -294,6 +294,14 @@ const char* const kShiftJis[] = {"\x81\x5C", "\x83\x5C", "\x94\x5C", "\x82\x2F",
 const char* const kShiftJisContext[] = {"// ", "\"", "'", "/* ", "#include <", "x ", "R\"(", "\\"};
 // clang-format on
 
+// A shape between two pieces of what may stand around it.
+template <size_t M, size_t N>
+void PutAmid(Choices& choices, Text& text, const char* const (&around)[M], const char* const (&shapes)[N]) {
+    text.Put(choices.Pick(around));
+    text.Put(choices.Pick(shapes));
+    text.Put(choices.Pick(around));
+}
+
 // One of the shapes above, with what the next choices pick around it.
 void PutShape(Choices& choices, Text& text) {
     switch (choices.Next() % 8) {
@@ -330,19 +338,13 @@ void PutShape(Choices& choices, Text& text) {
         text.Put(choices.Next() & 1 ? "#endif\n" : "#endif // c\n");
         break;
     case 5:
-        text.Put(choices.Pick(kTrigraphContext));
-        text.Put(choices.Pick(kTrigraph));
-        text.Put(choices.Pick(kTrigraphContext));
+        PutAmid(choices, text, kTrigraphContext, kTrigraph);
         break;
     case 6:
-        text.Put(choices.Pick(kHighBlankContext));
-        text.Put(choices.Pick(kHighBlank));
-        text.Put(choices.Pick(kHighBlankContext));
+        PutAmid(choices, text, kHighBlankContext, kHighBlank);
         break;
     default:
-        text.Put(choices.Pick(kShiftJisContext));
-        text.Put(choices.Pick(kShiftJis));
-        text.Put(choices.Pick(kShiftJisContext));
+        PutAmid(choices, text, kShiftJisContext, kShiftJis);
         break;
     }
 }

@@ -51,6 +51,12 @@ bool IsTrigraphEnd(unsigned c) {
     return c == '=' || c == '/' || c == '\'' || c == '(' || c == ')' || c == '!' || c == '<' || c == '>' ||
            c == '-';
 }
+// The characters beyond ASCII that clang takes for blanks.
+bool IsWideBlank(unsigned code) {
+    return code == 0x85 || code == 0xA0 || code == 0x1680 || code == 0x180E ||
+           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
+           code == 0x205F || code == 0x3000;
+}
 bool IsSpace(unsigned c) {
     return IsBlank(c) || c == kCR || c == kLF;
 }

@@ -6,6 +6,7 @@
 // includes the rule headers in the order they depend on each other.
 
 #include "engine/core/chars.h"
+#include "engine/core/encoding.h"
 #include "engine/core/inlining.h"
 #include "engine/core/pass_types.h"
 #include "engine/core/stops.h"
@@ -36,7 +37,7 @@ public:
         // A UTF-8 mark is no token: a # right after it starts a directive, and no look
         // back takes its bytes for an identifier's, before a raw string's prefix or a
         // digit separator.
-        if (Units::kSize == 1 && inLength >= 3 && in[0] == 0xEF && in[1] == 0xBB && in[2] == 0xBF) {
+        if (Units::kSize == 1 && StartsWithUtf8Mark(in, inLength)) {
             m_textStart = 3;
             m_codeFrom = 3;
         }

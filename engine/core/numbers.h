@@ -71,13 +71,6 @@ VELLISK_OUT_OF_LINE bool NumberOpenAt(const Cursor<Units>& c, LineEnds<Units, Mo
     return number;
 }
 
-// The characters beyond ASCII that clang takes for blanks.
-inline bool IsWideBlank(unsigned code) {
-    return code == 0x85 || code == 0xA0 || code == 0x1680 || code == 0x180E ||
-           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F ||
-           code == 0x205F || code == 0x3000;
-}
-
 // The last unit in [from, to) where clang ends a name that the pass goes on with: a
 // byte of no UTF-8 character, which clang takes for a token of its own, or the last
 // unit of a wide blank; -1 when there is none.
